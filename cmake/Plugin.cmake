@@ -1,0 +1,29 @@
+# Settings shared by everything that goes into a plug-in file, and
+# add_plugin(NAME SOURCES...), which makes NAME.so from the frame, the text
+# engine and the given sources.
+#
+# A plug-in runs inside someone else's process: it is built without
+# exceptions and RTTI, hides every symbol but REALPluginMain, and links only
+# the C library, so that it cannot clash with the host's own C++ runtime.
+
+add_library(plugin_code INTERFACE)
+target_compile_options(plugin_code INTERFACE
+  -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+target_include_directories(plugin_code INTERFACE ${PROJECT_SOURCE_DIR})
+
+set(QP_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
+
+function(add_plugin name)
+  add_library(${name} MODULE ${ARGN}
+    $<TARGET_OBJECTS:plugin_frame> $<TARGET_OBJECTS:sjis_engine>)
+  target_link_libraries(${name} PRIVATE plugin_code)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
+    LINK_DEPENDS ${QP_EXPORTS_MAP})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${QP_EXPORTS_MAP} -Wl,--as-needed -static-libgcc)
+  if(NOT QP_SANITIZE)
+    # Every symbol resolved inside the file or the C library.
+    target_link_options(${name} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()

@@ -1,0 +1,274 @@
+#include "host/host.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+Host *active = nullptr;  // the Host the entries serve
+
+constexpr const char *kEntryNames[kEntryCount] = {"RegisterPluginVersion", "PluginRegisterMethod",
+                                                  "REALBuildString", "StringGetCString"};
+
+HostString MakeString(const void *bytes, int32_t length) {
+  size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+  auto *record = static_cast<HostStringRecord *>(calloc(1, sizeof(HostStringRecord)));
+  auto *buffer = static_cast<unsigned char *>(malloc(n + 1));
+  if (!record || !buffer) abort();
+  buffer[0] = 0xEE;  // the host's own byte, never read by a plug-in
+  if (n) memcpy(buffer + 1, bytes, n);
+  record->buffer = buffer;
+  record->length = static_cast<intptr_t>(n);
+  return record;
+}
+
+void FreeString(HostString s) {
+  if (!s) return;
+  free(const_cast<unsigned char *>(s->buffer));
+  free(s);
+}
+
+// Calls `function` with the argument slots as the declared C parameters:
+// each Integer an int32_t, each String a HostString, in order.
+struct Slot {
+  bool integer;
+  int32_t number;
+  HostString string;
+};
+constexpr size_t kMaxParameters = 6;
+
+template <typename R, typename... A>
+R Dispatch(void *function, const Slot *slot, size_t left, A... done) {
+  if constexpr (sizeof...(A) < kMaxParameters) {
+    if (left > 0) {
+      if (slot->integer) return Dispatch<R>(function, slot + 1, left - 1, done..., slot->number);
+      return Dispatch<R>(function, slot + 1, left - 1, done..., slot->string);
+    }
+  }
+  return reinterpret_cast<R (*)(A...)>(function)(done...);
+}
+
+Event Happened(Event::Kind kind, const char *name) {
+  Event e;
+  e.kind = kind;
+  e.name = name;
+  return e;
+}
+
+}  // namespace
+
+// The host entries handed to plug-ins through the resolver.
+struct Entries {
+  static void *Resolve(const char *name) {
+    void *entry = nullptr;
+    for (int i = 0; i < kEntryCount; i++) {
+      if (strcmp(name, kEntryNames[i]) == 0 && !active->withheld_[i]) entry = kAddresses[i];
+    }
+    Event e = Happened(Event::kLookup, name);
+    e.supplied = entry != nullptr;
+    active->Record(e);
+    return entry;
+  }
+  static void RegisterPluginVersion(int32_t version) {
+    Event e = Happened(Event::kCall, kEntryNames[0]);
+    e.number = version;
+    active->Record(e);
+  }
+  static void PluginRegisterMethod(const MethodDefinition *row) {
+    Event e = Happened(Event::kCall, kEntryNames[1]);
+    e.row = row;
+    active->Record(e);
+    Method method{row->declaration ? row->declaration : "", {}, row, active->registering_};
+    std::string ignored;
+    ParseDeclaration(method.declaration, &method.signature, &ignored);
+    std::lock_guard<std::mutex> lock(active->mutex_);
+    if (active->registering_) active->registering_->methods.push_back(method);
+  }
+  static HostString REALBuildString(const void *bytes, int32_t length) {
+    HostString s = MakeString(bytes, length);
+    Event e = Happened(Event::kCall, kEntryNames[2]);
+    e.number = length;
+    e.nullAddress = bytes == nullptr;
+    e.bytes = Host::Text(s);
+    e.handle = s;
+    active->Record(e);
+    std::lock_guard<std::mutex> lock(active->mutex_);
+    active->strings_.push_back(s);
+    return s;
+  }
+  static const char *StringGetCString(HostString s) {
+    Event e = Happened(Event::kCall, kEntryNames[3]);
+    e.nullAddress = s == nullptr;
+    e.handle = s;
+    active->Record(e);
+    return s ? reinterpret_cast<const char *>(s->buffer + 1) : nullptr;
+  }
+  static inline void *const kAddresses[kEntryCount] = {
+      reinterpret_cast<void *>(&RegisterPluginVersion),
+      reinterpret_cast<void *>(&PluginRegisterMethod), reinterpret_cast<void *>(&REALBuildString),
+      reinterpret_cast<void *>(&StringGetCString)};
+};
+
+const char *EntryName(Entry entry) { return kEntryNames[static_cast<int>(entry)]; }
+
+Host::Host() {
+  if (active) abort();  // one host per process at a time
+  active = this;
+}
+
+Host::~Host() {
+  for (auto &plugin : plugins_) CloseLibrary(plugin->library);
+  for (HostString s : strings_) FreeString(s);
+  active = nullptr;
+}
+
+void Host::Withhold(Entry entry, bool withheld) {
+  withheld_[static_cast<int>(entry)] = withheld;
+}
+
+void Host::Record(Event event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (recording_) events_.push_back(std::move(event));
+}
+
+std::vector<Event> Host::Events() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_;
+}
+
+void Host::ClearEvents() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  events_.clear();
+}
+
+void Host::SetRecording(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recording_ = on;
+}
+
+const Plugin *Host::Load(const std::string &path, std::string *error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    if (error) *error = "plug-in file " + path + " does not exist";
+    return nullptr;
+  }
+  std::string why;
+  void *library = OpenLibrary(path, &why);
+  if (!library) {
+    if (error) *error = "cannot load plug-in file " + path + ": " + why;
+    return nullptr;
+  }
+  auto main = reinterpret_cast<void (*)(EntryResolver)>(FindSymbol(library, "REALPluginMain"));
+  if (!main) {
+    CloseLibrary(library);
+    if (error) *error = "plug-in file " + path + " has no REALPluginMain";
+    return nullptr;
+  }
+  auto plugin = std::make_unique<Plugin>();
+  plugin->path = path;
+  plugin->library = library;
+  plugin->main = main;
+  plugins_.push_back(std::move(plugin));
+  RunMain(plugins_.back().get());
+  return plugins_.back().get();
+}
+
+void Host::RunMain(const Plugin *plugin) {
+  Plugin *p = const_cast<Plugin *>(plugin);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    p->methods.clear();
+    registering_ = p;
+  }
+  p->main(&Entries::Resolve);
+  std::lock_guard<std::mutex> lock(mutex_);
+  registering_ = nullptr;
+}
+
+const Method *Host::Find(const std::string &name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
+    for (const Method &method : (*plugin)->methods) {
+      if (method.signature.name == name) return &method;
+    }
+  }
+  return nullptr;
+}
+
+bool Host::Call(const std::string &name, const std::vector<Value> &args, Value *result,
+                std::string *error) {
+  const Method *method = Find(name);
+  if (!method) {
+    if (error) *error = "no method named " + name + " is registered";
+    return false;
+  }
+  const Signature &sig = method->signature;
+  auto misfit = [&](const std::string &what) {
+    if (error) *error = what + "; the declaration is " + method->declaration;
+    return false;
+  };
+  if (args.size() != sig.parameters.size())
+    return misfit(name + " takes " + std::to_string(sig.parameters.size()) + " arguments, not " +
+                  std::to_string(args.size()));
+  if (args.size() > kMaxParameters) return misfit("the stand-in passes at most 6 arguments");
+  Slot slots[kMaxParameters] = {};
+  for (size_t i = 0; i < args.size(); i++) {
+    bool wantInteger = sig.parameters[i].type == Type::kInteger;
+    if (wantInteger != (args[i].kind == Value::kInteger))
+      return misfit("argument " + std::to_string(i + 1) + " (" + sig.parameters[i].name +
+                    ") must be " + TypeName(sig.parameters[i].type));
+    slots[i].integer = wantInteger;
+    slots[i].number = args[i].integer;
+    if (args[i].kind == Value::kString) slots[i].string = NewString(args[i].bytes);
+  }
+  void *function = method->row->function;
+  Value out;
+  switch (sig.result) {
+    case Type::kInteger:
+      out = Value::Int(Dispatch<int32_t>(function, slots, args.size()));
+      break;
+    case Type::kString: {
+      HostString s = Dispatch<HostString>(function, slots, args.size());
+      out = s ? Value::Str(Text(s)) : Value::Null();
+      Release(s);
+      break;
+    }
+    case Type::kNone:
+      Dispatch<void>(function, slots, args.size());
+      break;
+  }
+  for (size_t i = 0; i < args.size(); i++) Release(slots[i].string);
+  if (result) *result = out;
+  return true;
+}
+
+HostString Host::NewString(const std::string &bytes) {
+  HostString s = MakeString(bytes.data(), static_cast<int32_t>(bytes.size()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  strings_.push_back(s);
+  return s;
+}
+
+void Host::Release(HostString s) {
+  if (!s) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find(strings_.rbegin(), strings_.rend(), s);
+    if (it == strings_.rend()) return;  // not one of ours
+    strings_.erase(std::next(it).base());
+  }
+  FreeString(s);
+}
+
+std::string Host::Text(HostString s) {
+  if (!s) return {};
+  return std::string(reinterpret_cast<const char *>(s->buffer + 1),
+                     static_cast<size_t>(s->length));
+}
+
+}  // namespace host

@@ -1,0 +1,134 @@
+// A stand-in for the BASIC host: loads plug-in files, runs REALPluginMain
+// with a resolver for the four host entries, keeps the rows the plug-ins
+// register, owns the host strings, and calls registered methods by name.
+//
+// Strings are laid out as the real host lays them out: a record whose buffer
+// holds exactly length + 1 bytes, the text at buffer + 1 and no terminating
+// zero, so that a plug-in reading past a text is caught by the sanitizers.
+//
+// The entries are plain C functions without a context argument, so one Host
+// at a time serves the process.  Its methods may be called from several
+// threads at once.
+#ifndef HOST_HOST_H
+#define HOST_HOST_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "frame/host_abi.h"
+#include "host/declaration.h"
+
+namespace host {
+
+// The four entries the host offers, by the names the resolver answers to.
+enum class Entry { kRegisterPluginVersion, kPluginRegisterMethod, kREALBuildString,
+                   kStringGetCString };
+constexpr int kEntryCount = 4;
+const char *EntryName(Entry entry);
+
+// One thing a plug-in did to the host, in the order it happened.
+struct Event {
+  enum Kind { kLookup, kCall } kind = kLookup;
+  std::string name;              // the entry name asked for, or called
+  bool supplied = false;         // kLookup: the resolver gave an address
+  int32_t number = 0;            // RegisterPluginVersion's version; REALBuildString's length
+  const MethodDefinition *row = nullptr;  // PluginRegisterMethod's row
+  bool nullAddress = false;      // REALBuildString's bytes, StringGetCString's handle
+  std::string bytes;             // the bytes REALBuildString copied
+  HostString handle = nullptr;   // REALBuildString's result; StringGetCString's handle
+};
+
+// A value passed to or returned by a method: an Integer, a String, or the
+// null String handle.
+struct Value {
+  enum Kind { kInteger, kString, kNull } kind = kNull;
+  int32_t integer = 0;
+  std::string bytes;
+
+  static Value Int(int32_t v) { return Value{kInteger, v, {}}; }
+  static Value Str(std::string b) { return Value{kString, 0, std::move(b)}; }
+  static Value Null() { return Value{}; }
+  bool operator==(const Value &o) const {
+    return kind == o.kind && integer == o.integer && bytes == o.bytes;
+  }
+};
+
+struct Plugin;
+
+struct Method {
+  std::string declaration;       // as registered, letter for letter
+  Signature signature;           // parsed from the declaration
+  const MethodDefinition *row;   // the plug-in's own row
+  const Plugin *plugin;
+};
+
+struct Plugin {
+  std::string path;
+  void *library = nullptr;
+  void (*main)(EntryResolver) = nullptr;
+  std::vector<Method> methods;   // in registration order, latest main call
+};
+
+class Host {
+ public:
+  Host();
+  ~Host();  // closes the plug-ins and frees every string
+  Host(const Host &) = delete;
+  Host &operator=(const Host &) = delete;
+
+  // Makes the resolver answer null for `entry` (or answer again).
+  void Withhold(Entry entry, bool withheld = true);
+
+  // Opens the plug-in file and runs its REALPluginMain.  Null, with a message
+  // naming the file, when it cannot be opened or has no REALPluginMain.
+  const Plugin *Load(const std::string &path, std::string *error);
+
+  // Runs the plug-in's REALPluginMain once more; its rows replace the old ones.
+  void RunMain(const Plugin *plugin);
+
+  const std::vector<std::unique_ptr<Plugin>> &Plugins() const { return plugins_; }
+
+  // The method registered under `name` (the latest plug-in to register it
+  // wins), or null.
+  const Method *Find(const std::string &name) const;
+
+  // Calls a registered method with host strings made from `args`; they and
+  // the result string are freed after the call.  False, with a message that
+  // shows the declaration, for an unknown name or arguments that do not fit.
+  bool Call(const std::string &name, const std::vector<Value> &args, Value *result,
+            std::string *error);
+
+  // A host string owned by the host until Release or the end of the Host.
+  HostString NewString(const std::string &bytes);
+  void Release(HostString s);
+  static std::string Text(HostString s);  // its bytes; empty for null
+
+  std::vector<Event> Events() const;
+  void ClearEvents();
+  void SetRecording(bool on);  // on by default
+
+ private:
+  friend struct Entries;
+  void Record(Event event);
+
+  mutable std::mutex mutex_;
+  bool withheld_[kEntryCount] = {};
+  bool recording_ = true;
+  std::vector<Event> events_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  Plugin *registering_ = nullptr;
+  std::vector<HostString> strings_;
+};
+
+// The platform's loader: open a shared library, find a symbol, close it.
+void *OpenLibrary(const std::string &path, std::string *error);
+void *FindSymbol(void *library, const char *name);
+void CloseLibrary(void *library);
+
+}  // namespace host
+
+#endif

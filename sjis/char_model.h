@@ -1,0 +1,53 @@
+// The Shift_JIS character model that every text operation rests on.
+//
+// Byte classes (values unsigned):
+//   lead byte      0x81-0x9F, 0xE0-0xFC   starts a two-byte character
+//   any other      0x00-0x80, 0xA0-0xDF, 0xFD-0xFF   a one-byte character
+// The byte after a lead byte is the character's second byte, whatever its
+// value (a lead-byte value, an ASCII letter or 0x00 alike); walks never look
+// at it.  A lead byte at the last position of a range is a lone lead byte: a
+// character of width 2 whose second byte lies outside the range.
+//
+// Case: only the ASCII letters a-z fold, onto A-Z.  Nothing from 0x80 up
+// folds, and no two-byte character is ever folded.
+//
+// A range is (s, n): the bytes from s up to s + n, exclusive.  Its start is
+// always a character boundary.  No function here reads a byte at or beyond
+// the range's end, nor before its start.
+#ifndef SJIS_CHAR_MODEL_H
+#define SJIS_CHAR_MODEL_H
+
+#include <stdint.h>
+
+// XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto 0xC0-0xDC: the
+// two intervals become one run of 60 values, tested with one comparison.
+inline bool IsLeadByte(unsigned char b) {
+  return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C;
+}
+
+// a-z give A-Z; every other byte value is returned unchanged.
+inline unsigned char FoldAscii(unsigned char b) {
+  return static_cast<unsigned char>(b - 0x61) < 0x1A ? static_cast<unsigned char>(b ^ 0x20) : b;
+}
+
+// Width of the character that starts with byte b: 2 for a lead byte, else 1.
+inline int32_t CharWidth(unsigned char b) { return IsLeadByte(b) ? 2 : 1; }
+
+// Number of characters that begin inside the range (s, n); a lone lead byte
+// at the end counts as one.  0 for n of 0 or less.  The 1-based character
+// position of the character at offset q of a text is CountChars(text, q + 1).
+int32_t CountChars(const unsigned char *s, int32_t n);
+
+// Bytes passed after walking at most k characters from s, stopping early at
+// the end of the range.  From 0 to n + 1: n + 1 exactly when the last
+// character passed is a lone lead byte.  0 for k of 0 or less.
+int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
+
+// Whether a character begins at p when the range is walked from s
+// (s <= p <= end).  Looks only at the run of lead-byte values directly
+// before p, never before s: p is a boundary exactly when that run is of even
+// length.  So s is always a boundary, and so is every position right after a
+// byte that is not a lead byte.
+bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
+
+#endif

@@ -1,0 +1,89 @@
+// Q_Replace and Q_ReplaceAll.  Occurrences are found as Q_InStr finds them
+// (case of ASCII letters ignored, on character boundaries), from left to
+// right without overlap; text brought in by newString is never searched.
+#include <string.h>
+
+#include "frame/plugin_frame.h"
+#include "sjis/search.h"
+#include "strings/string_methods.h"
+
+// Output buffer of Q_ReplaceAll: bytes from `used` up to `capacity` are free.
+struct OutputBuffer {
+  unsigned char *buffer;
+  int32_t capacity;
+  int32_t used;
+};
+
+// Makes room for `need` more bytes, growing the capacity by the larger of
+// need and 1024.  A capacity past 2^31 - 1 is a failure, like a failed
+// resize; either way the old buffer stays with the caller.
+static bool EnsureRoom(OutputBuffer *out, int64_t need) {
+  if (out->capacity - out->used >= need) return true;
+  int64_t capacity = out->capacity + (need > 1024 ? need : 1024);
+  if (capacity > INT32_MAX) return false;
+  void *grown = ResizeBuffer(out->buffer, static_cast<int32_t>(capacity));
+  if (!grown) return false;
+  out->buffer = static_cast<unsigned char *>(grown);
+  out->capacity = static_cast<int32_t>(capacity);
+  return true;
+}
+
+static void Append(OutputBuffer *out, const unsigned char *bytes, int32_t count) {
+  if (count > 0) memcpy(out->buffer + out->used, bytes, static_cast<size_t>(count));
+  out->used += count;
+}
+
+static void Copy(unsigned char *to, const unsigned char *from, int32_t count) {
+  if (count > 0) memcpy(to, from, static_cast<size_t>(count));
+}
+
+HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString) {
+  ByteSpan text = ReadHostString(sourceString), old = ReadHostString(oldString),
+           with = ReadHostString(newString);
+  if (text.length == 0 || old.length == 0) return BuildUnchanged(sourceString);
+  ShiftTable table;
+  if (!BuildShiftTable(&table, old.bytes, old.length, kFold, kForward))
+    return BuildUnchanged(sourceString);
+  const unsigned char *found =
+      SearchCharsFolded(text.bytes, text.length, old.bytes, old.length, &table);
+  FreeShiftTable(&table);
+  if (!found) return BuildUnchanged(sourceString);
+  int64_t size = static_cast<int64_t>(text.length) - old.length + with.length;
+  if (size > INT32_MAX) return BuildUnchanged(sourceString);
+  unsigned char *buffer = static_cast<unsigned char *>(AllocateBuffer(static_cast<int32_t>(size)));
+  if (!buffer) return BuildUnchanged(sourceString);
+  int32_t head = static_cast<int32_t>(found - text.bytes);
+  Copy(buffer, text.bytes, head);
+  Copy(buffer + head, with.bytes, with.length);
+  Copy(buffer + head + with.length, found + old.length, text.length - head - old.length);
+  return BuildAndRelease(buffer, static_cast<int32_t>(size));
+}
+
+HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostString newString) {
+  ByteSpan text = ReadHostString(sourceString), old = ReadHostString(oldString),
+           with = ReadHostString(newString);
+  if (text.length == 0 || old.length == 0) return BuildUnchanged(sourceString);
+  ShiftTable table;
+  if (!BuildShiftTable(&table, old.bytes, old.length, kFold, kForward))
+    return BuildUnchanged(sourceString);
+  OutputBuffer out = {nullptr, 0, 0};
+  const unsigned char *scan = text.bytes;
+  int32_t remaining = text.length;
+  bool ok = true;
+  while (const unsigned char *found = SearchCharsFolded(scan, remaining, old.bytes, old.length,
+                                                        &table)) {
+    int32_t piece = static_cast<int32_t>(found - scan);
+    if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
+    Append(&out, scan, piece);
+    Append(&out, with.bytes, with.length);
+    scan = found + old.length;
+    remaining -= piece + old.length;
+  }
+  if (ok && (ok = EnsureRoom(&out, remaining))) Append(&out, scan, remaining);
+  FreeShiftTable(&table);
+  if (!ok) {
+    ReleaseBuffer(out.buffer);
+    return BuildUnchanged(sourceString);
+  }
+  return BuildAndRelease(out.buffer, out.used);
+}

@@ -1,0 +1,77 @@
+// The character model: byte classes, folding, walks and the boundary test.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sjis/char_model.h"
+#include "tests/bytes.h"
+#include "tests/exact_buffer.h"
+
+TEST(CharModel, LeadBytesAreExactlyTheTwoRanges) {
+  int count = 0;
+  for (int b = 0; b < 256; b++) {
+    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    EXPECT_EQ(IsLeadByte(static_cast<unsigned char>(b)), lead) << b;
+    EXPECT_EQ(CharWidth(static_cast<unsigned char>(b)), lead ? 2 : 1) << b;
+    count += lead;
+  }
+  EXPECT_EQ(count, 60);
+}
+
+TEST(CharModel, OnlyAsciiLowercaseFolds) {
+  for (int b = 0; b < 256; b++) {
+    int want = (b >= 'a' && b <= 'z') ? b - 32 : b;
+    EXPECT_EQ(FoldAscii(static_cast<unsigned char>(b)), want) << b;
+  }
+}
+
+TEST(CharModel, CountChars) {
+  struct Case { std::string text; int32_t chars; } cases[] = {
+      {"", 0},
+      {"a\x82\xA0" "b", 3},
+      {"\x81\x81", 1},
+      {"\x81\x81\x81", 2},  // the second a lone lead byte
+      {"\x83" "a", 1},      // 0x61 as a second byte
+      {"ab\x82", 3},
+  };
+  for (const Case &c : cases) {
+    ExactBuffer text(c.text);
+    EXPECT_EQ(CountChars(text.data(), text.size()), c.chars) << Hex(c.text);
+  }
+}
+
+TEST(CharModel, SkipCharsStopsAtTheEndOrOnePastALoneLeadByte) {
+  struct Case { std::string text; int32_t k; int64_t bytes; } cases[] = {
+      {"ab\x82", 2, 2},  {"ab\x82", 3, 4}, {"ab\x82", 9, 4},  {"abc", 0, 0},
+      {"abc", -1, 0},    {"abc", 9, 3},    {"a\x82\xA0" "b", 2, 3}, {"", 5, 0},
+  };
+  for (const Case &c : cases) {
+    ExactBuffer text(c.text);
+    EXPECT_EQ(SkipChars(text.data(), text.size(), c.k), c.bytes) << Hex(c.text) << " k=" << c.k;
+  }
+}
+
+TEST(CharModel, IsCharBoundaryLooksOnlyAtTheLeadRunBefore) {
+  struct Case { std::string text; std::vector<bool> boundary; } cases[] = {
+      {"\x82\xA0\x82\xA0", {true, false, true, false, true}},
+      {"\x81\x81\x81\x81", {true, false, true, false, true}},
+      {"a\x81\x81" "b", {true, true, false, true, true}},
+      {"a\x82", {true, true, false}},
+  };
+  for (const Case &c : cases) {
+    ExactBuffer text(c.text);
+    for (size_t p = 0; p < c.boundary.size(); p++)
+      EXPECT_EQ(IsCharBoundary(text.data(), text.data() + p), c.boundary[p])
+          << Hex(c.text) << " at " << p;
+  }
+}
+
+TEST(CharModel, IsCharBoundaryNeverLooksBeforeTheRangeStart) {
+  // 82 | 82 41: counted from the range start, 82 41 is one character, so 41
+  // is a second byte; with the lead byte before the range it would not be.
+  ExactBuffer text(std::string("\x82\x82\x41"));
+  const unsigned char *s = text.data() + 1;
+  EXPECT_TRUE(IsCharBoundary(s, s));
+  EXPECT_FALSE(IsCharBoundary(s, s + 1));
+  EXPECT_TRUE(IsCharBoundary(s, s + 2));
+}

@@ -1,0 +1,196 @@
+// The six searches: the cases that show each rule, then every search against
+// a naive oracle on random Shift_JIS-shaped text that ends exactly at the end
+// of its buffer.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sjis/char_model.h"
+#include "sjis/search.h"
+#include "tests/bytes.h"
+#include "tests/exact_buffer.h"
+
+namespace {
+
+enum Kind { kBytes, kChars, kFolded };
+constexpr const char *kKindNames[] = {"Bytes", "Chars", "CharsFolded"};
+
+SearchFunction Function(Kind kind, bool backward) {
+  static const SearchFunction forward[] = {SearchBytes, SearchChars, SearchCharsFolded};
+  static const SearchFunction back[] = {SearchBytesBack, SearchCharsBack, SearchCharsFoldedBack};
+  return backward ? back[kind] : forward[kind];
+}
+
+// Offset of the occurrence found in `region`, or -1.  `before` bytes precede
+// the region in memory, to show that the searches never look at them.
+int Find(Kind kind, bool backward, const std::string &region, const std::string &pattern,
+         const std::string &before = "") {
+  ExactBuffer text(before + region), find(pattern);
+  ShiftTable table;
+  EXPECT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind == kFolded, backward));
+  const unsigned char *start = text.data() + before.size();
+  const unsigned char *found = Function(kind, backward)(
+      start, static_cast<int32_t>(region.size()), find.data(), find.size(), &table);
+  FreeShiftTable(&table);
+  return found ? static_cast<int>(found - start) : -1;
+}
+
+struct Case {
+  Kind kind;
+  std::string region, pattern;
+  int want;
+  std::string before = "";
+};
+
+void Check(const Case &c, bool backward) {
+  EXPECT_EQ(Find(c.kind, backward, c.region, c.pattern, c.before), c.want)
+      << kKindNames[c.kind] << (backward ? "Back" : "") << " of " << Hex(c.pattern) << " in "
+      << Hex(c.region);
+}
+
+TEST(SearchForward, Cases) {
+  const Case cases[] = {
+      {kBytes, "xxabcab", "ab", 2},
+      {kBytes, "\x82\xA0\xA0", "\xA0\xA0", 1},  // may begin on a second byte
+      {kBytes, "abc", "abcd", -1},
+      {kChars, "\x82\x41\x41", "\x41", 2},
+      {kChars, "\x82\x41\x41", "\x41\x41", -1},  // only at 1, a second byte; then no room
+      {kChars, "\x82\x82\x82\x41", "\x41", -1},
+      {kChars, "\x82\x82\x82\x41", "\x82\x41", 2},
+      {kChars, "\x82\x82\x82\x41", "\x82", 0},
+      {kChars, "\x41\x41", "\x41", 0, "\x82"},  // the region start is a boundary
+      {kFolded, "xxHeLLo world", "hello", 2},
+      {kFolded, "\x82" "aabc", "\x82" "Aab", -1},  // second bytes are not folded
+      {kFolded, "\x82" "aabc", "\x82" "aAB", 0},
+      {kFolded, "\x82" "aa", "A", 2},
+      {kFolded, "\x82" "a", "a", -1},
+      {kFolded, "\x82\x82\x82\x41" "b", "B", 4},
+      {kFolded, "x\x82\xA0", "A", -1},
+      {kFolded, "ab\x82", "\x82", -1},  // a lone lead byte is never found
+      {kFolded, "xxAb", "aB", 2},
+      {kFolded, "x\x82\xA0", "\x82\xA0", 1},
+      {kFolded, "\x82" "a", "\x82" "A", -1},
+      {kFolded, "Z\xB1", "A\xB1", -1},
+      {kFolded, "X\xB2", "\xB1\xB2", -1},
+      {kFolded, "A\x83\x43", "\x83\x41", -1},
+      {kFolded, "xA", "A\x41", -1},  // would reach beyond the region
+      {kFolded, "x\x82\xA0", "x\x82", 0},  // a trailing lead byte matches a character's lead
+      {kFolded, "ab\x82\xA0", "ab\x82", 0},
+      {kFolded, "ab\x82", "ab\x82", 0},
+  };
+  for (const Case &c : cases) Check(c, false);
+}
+
+TEST(SearchForward, OneTableServesRepeatedSearches) {
+  ExactBuffer text(std::string("a,b,,c")), comma(std::string(","));
+  ShiftTable table;
+  ASSERT_TRUE(BuildShiftTable(&table, comma.data(), 1, kFold, kForward));
+  std::vector<int> offsets;
+  const unsigned char *at = text.data(), *end = text.data() + text.size();
+  while (const unsigned char *found = SearchCharsFolded(at, static_cast<int32_t>(end - at),
+                                                        comma.data(), 1, &table)) {
+    offsets.push_back(static_cast<int>(found - text.data()));
+    at = found + 1;
+  }
+  FreeShiftTable(&table);
+  EXPECT_EQ(offsets, (std::vector<int>{1, 3, 4}));
+}
+
+TEST(SearchBackward, Cases) {
+  const Case cases[] = {
+      {kBytes, "ab", "abc", -1},
+      {kBytes, "abc", "abc", 0},
+      {kBytes, "abcabc", "abc", 3},
+      {kBytes, "abcab", "abc", 0},
+      {kBytes, "AAAAA\x83\x41" "b", "A", 6},
+      {kChars, "AAAAA\x83\x41" "b", "A", 4},
+      {kFolded, "AAAAA\x83\x41" "b", "a", 4},
+      {kBytes, "xyAzzzzz\x83\x41" "b", "A", 9},
+      {kChars, "xyAzzzzz\x83\x41" "b", "A", 2},
+      {kFolded, "xyAzzzzz\x83\x41" "b", "A", 2},
+      {kChars, "\x82\x82\x41", "\x41", 2},
+      {kFolded, "\x82\x82\x41", "\x41", 2},
+      {kChars, "\x41\x82\x41", "\x41", 0},
+      {kFolded, "\x41\x82\x41", "\x41", 0},
+      {kChars, "\x82\x82\x82\x41", "\x41", -1},
+      {kFolded, "\x82\x82\x82\x41", "\x41", -1},
+      {kChars, "Abc", "A", 0, "\x82"},
+      {kFolded, "Abc", "A", 0, "\x82"},
+      {kFolded, "\x82" "ab", "\x82" "Ab", -1},
+      {kFolded, "\x82" "ab", "\x82" "aB", 0},
+      {kFolded, "Hello World hello", "HELLO", 12},
+  };
+  for (const Case &c : cases) Check(c, true);
+}
+
+// The oracle: walk the region's characters (every byte, for kBytes) and
+// compare at each, the simplest reading of what each search finds.
+bool MatchesAt(Kind kind, bool backward, const std::string &r, size_t c, const std::string &p) {
+  if (c + p.size() > r.size()) return false;
+  if (kind != kFolded) return r.compare(c, p.size(), p) == 0;
+  // The forward walk for one byte steps over two-byte characters unread, so
+  // a lone lead byte is never found forward; backward it matches the lead
+  // byte of a character, its missing second byte counting as 0.
+  if (!backward && p.size() == 1 && IsLeadByte(static_cast<unsigned char>(p[0]))) return false;
+  for (size_t i = 0; i < p.size();) {
+    unsigned char t = static_cast<unsigned char>(r[c + i]), q = static_cast<unsigned char>(p[i]);
+    if (IsLeadByte(t)) {
+      // Exact; a second byte missing from both (the pattern's end) counts as 0.
+      if (q != t || (i + 1 < p.size() && p[i + 1] != r[c + i + 1])) return false;
+      i += 2;
+    } else {
+      if (FoldAscii(q) != FoldAscii(t)) return false;
+      i += 1;
+    }
+  }
+  return true;
+}
+
+int Oracle(Kind kind, bool backward, const std::string &r, const std::string &p) {
+  int found = -1;
+  for (size_t c = 0; c < r.size();) {
+    if (MatchesAt(kind, backward, r, c, p)) {
+      found = static_cast<int>(c);
+      if (!backward) break;
+    }
+    c += kind == kBytes ? 1 : static_cast<size_t>(CharWidth(static_cast<unsigned char>(r[c])));
+  }
+  return found;
+}
+
+TEST(Search, AgreesWithTheOracleOnRandomText) {
+  // Lead bytes at both ends of their ranges, the second-byte traps, letters
+  // in both cases, katakana, and the bytes next to the lead ranges.
+  const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x40, 0x5C, 0x7F, 0x80,
+                                    0xA0, 0xB1, 0xDF, 0xFD, 'a',  'A',  'b',  'B',  'z',
+                                    'Z',  '[',  '{',  ',',  0x00};
+  std::mt19937 rng(20261222);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 20000; round++) {
+    std::string region;
+    size_t n = pick(24);
+    for (size_t i = 0; i < n; i++) region += static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    std::string pattern;
+    if (n > 0 && pick(4) != 0) {
+      size_t at = pick(n), len = 1 + pick(std::min<size_t>(n - at, 6));
+      pattern = region.substr(at, len);
+      if (pick(3) == 0) pattern[pick(len)] = static_cast<char>(alphabet[pick(sizeof alphabet)]);
+      if (pick(3) == 0)
+        for (char &ch : pattern) ch = static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
+    } else {
+      size_t len = 1 + pick(4);
+      for (size_t i = 0; i < len; i++) pattern += static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    }
+    for (Kind kind : {kBytes, kChars, kFolded})
+      for (bool backward : {false, true}) {
+        int want = Oracle(kind, backward, region, pattern);
+        int got = Find(kind, backward, region, pattern);
+        ASSERT_EQ(got, want) << kKindNames[kind] << (backward ? "Back" : "") << " of "
+                             << Hex(pattern) << " in " << Hex(region);
+      }
+  }
+}
+
+}  // namespace
