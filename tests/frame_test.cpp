@@ -1,0 +1,184 @@
+// The frame as the host sees it: the version, the rows, and the binding of
+// entries by name, with each entry supplied or withheld.  Every test loads a
+// fresh copy of the plug-in file, so that its entry cache starts empty.
+#include <algorithm>
+
+#include "tests/plugin_test.h"
+
+namespace {
+
+using host::Entry;
+using host::Event;
+
+const char *const kStringsDeclarations[] = {
+    "Q_InStrB(start As Integer, source As String, find as String) as Integer",
+    "Q_InStrComp(start As Integer, source As String, find as String) as Integer",
+    "Q_InStr(start As Integer, source As String, find as String) as Integer",
+    "Q_InBackStrB(start As Integer, source As String, find as String) as Integer",
+    "Q_InBackStrComp(start As Integer, source As String, find as String) as Integer",
+    "Q_InBackStr(start As Integer, source As String, find as String) as Integer",
+    "Q_Mid(source As String, start As Integer, length As Integer) as String",
+    "Q_Replace(sourceString As String, oldString As String, newString as String) as String",
+    "Q_ReplaceAll(sourceString As String, oldString As String, newString as String) as String",
+    "Q_StrComp(string1 As String, string2 As String, mode As Integer) as Integer",
+    "Q_ToByteLength(source As String, length As Integer) as Integer",
+    "Q_ToWordLength(source As String, length As Integer) as Integer",
+};
+
+class Frame : public ::testing::Test {
+ protected:
+  // Loads a fresh copy with the given entries withheld; the events start
+  // with the load.
+  const host::Plugin *Load(std::initializer_list<Entry> withheld = {}) {
+    for (Entry e : withheld) host_.Withhold(e);
+    std::string error;
+    std::string copy = FreshCopy(QP_STRINGS_PLUGIN);
+    const host::Plugin *plugin = host_.Load(copy, &error);
+    RemoveCopy(copy);  // the loaded library stays mapped
+    EXPECT_NE(plugin, nullptr) << error;
+    return plugin;
+  }
+  Value Call(const std::string &name, const std::vector<Value> &args) {
+    Value result;
+    std::string error;
+    EXPECT_TRUE(host_.Call(name, args, &result, &error)) << error;
+    return result;
+  }
+  int Count(Event::Kind kind, const char *name) {
+    auto events = host_.Events();
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event &e) {
+      return e.kind == kind && e.name == name;
+    }));
+  }
+  std::vector<Event> Calls() {
+    std::vector<Event> calls;
+    for (const Event &e : host_.Events())
+      if (e.kind == Event::kCall) calls.push_back(e);
+    return calls;
+  }
+
+  host::Host host_;
+};
+
+TEST_F(Frame, AnnouncesVersion5ThenRegistersTheRowsInOrder) {
+  const host::Plugin *plugin = Load();
+  auto events = host_.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, Event::kLookup);
+  EXPECT_EQ(events[0].name, "RegisterPluginVersion");
+  EXPECT_EQ(events[1].kind, Event::kCall);
+  EXPECT_EQ(events[1].name, "RegisterPluginVersion");
+  EXPECT_EQ(events[1].number, 5);
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 1);
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 13u);
+  for (size_t i = 0; i < 12; i++) {
+    EXPECT_EQ(calls[i + 1].name, "PluginRegisterMethod");
+    EXPECT_STREQ(calls[i + 1].row->declaration, kStringsDeclarations[i]);
+    EXPECT_EQ(calls[i + 1].row->setter, nullptr);
+    EXPECT_NE(calls[i + 1].row->function, nullptr);
+  }
+  ASSERT_EQ(plugin->methods.size(), 12u);
+  EXPECT_EQ(plugin->methods[6].signature.name, "Q_Mid");
+}
+
+TEST_F(Frame, WithoutRegisterPluginVersionTheRowsAreStillRegistered) {
+  const host::Plugin *plugin = Load({Entry::kRegisterPluginVersion});
+  EXPECT_EQ(Count(Event::kLookup, "RegisterPluginVersion"), 1);
+  EXPECT_EQ(Count(Event::kCall, "RegisterPluginVersion"), 0);
+  EXPECT_EQ(plugin->methods.size(), 12u);
+}
+
+TEST_F(Frame, WithoutPluginRegisterMethodNothingIsRegisteredAndEachRowAsksAgain) {
+  const host::Plugin *plugin = Load({Entry::kPluginRegisterMethod});
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 12);
+  EXPECT_EQ(Count(Event::kCall, "PluginRegisterMethod"), 0);
+  EXPECT_TRUE(plugin->methods.empty());
+}
+
+TEST_F(Frame, REALBuildStringIsLookedUpAtTheFirstStringResultOnly) {
+  Load();
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 0);
+  EXPECT_EQ(Call("Q_InStr", {I(1), S("abc"), S("b")}), I(2));  // builds no string
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 0);
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), S("b"));
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(3), I(1)}), S("c"));
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 1);
+  EXPECT_EQ(Count(Event::kCall, "REALBuildString"), 2);
+}
+
+TEST_F(Frame, WithoutREALBuildStringStringResultsAreNullAndBuffersStillFreed) {
+  Load({Entry::kREALBuildString});
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), N);
+  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("b"), S("x")}), N);      // its buffer is released
+  EXPECT_EQ(Call("Q_ReplaceAll", {S("abc"), S("b"), S("x")}), N);
+  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("z"), S("x")}), N);      // unchanged: still no build
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 4);           // asked again each time
+}
+
+TEST_F(Frame, BuildUnchangedAsksForTheTextThenBuildsWithTheLengthWord) {
+  Load();
+  host_.ClearEvents();
+  EXPECT_EQ(Call("Q_Replace", {S("abcd"), S("z"), S("x")}), S("abcd"));
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "StringGetCString");
+  EXPECT_FALSE(calls[0].nullAddress);
+  EXPECT_EQ(calls[1].name, "REALBuildString");
+  EXPECT_EQ(calls[1].number, 4);
+  EXPECT_EQ(calls[1].bytes, "abcd");
+}
+
+TEST_F(Frame, BuildUnchangedOnANullHandlePassesItOnAndBuildsFromZeroBytes) {
+  Load();
+  host_.ClearEvents();
+  EXPECT_EQ(Call("Q_Replace", {N, S("a"), S("x")}), S(""));
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "StringGetCString");
+  EXPECT_TRUE(calls[0].nullAddress);
+  EXPECT_EQ(calls[1].number, 0);
+}
+
+TEST_F(Frame, WithoutStringGetCStringTheUnchangedSourceIsBuiltFromZeroBytes) {
+  Load({Entry::kStringGetCString});
+  host_.ClearEvents();
+  EXPECT_EQ(Call("Q_Replace", {S("abcd"), S("z"), S("x")}), S(""));
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "REALBuildString");
+  EXPECT_EQ(calls[0].number, 0);
+  // Other results do not need the entry.
+  EXPECT_EQ(Call("Q_Replace", {S("abcd"), S("b"), S("x")}), S("axcd"));
+}
+
+TEST_F(Frame, ASecondMainRegistersEveryRowAgainWithTheCachedEntries) {
+  const host::Plugin *plugin = Load();
+  host_.ClearEvents();
+  host_.RunMain(plugin);
+  EXPECT_EQ(Count(Event::kLookup, "RegisterPluginVersion"), 1);
+  EXPECT_EQ(Count(Event::kCall, "RegisterPluginVersion"), 1);
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 0);
+  EXPECT_EQ(Count(Event::kCall, "PluginRegisterMethod"), 12);
+  EXPECT_EQ(plugin->methods.size(), 12u);
+}
+
+TEST_F(Frame, EntriesFoundLaterAreBoundAtTheirNextUse) {
+  const host::Plugin *plugin = Load({Entry::kPluginRegisterMethod});
+  EXPECT_TRUE(plugin->methods.empty());
+  host_.Withhold(Entry::kPluginRegisterMethod, false);
+  host_.RunMain(plugin);
+  EXPECT_EQ(plugin->methods.size(), 12u);
+}
+
+TEST_F(Frame, TheStandInRefusesCallsThatDoNotFitTheDeclaration) {
+  Load();
+  Value result;
+  std::string error;
+  EXPECT_FALSE(host_.Call("Q_Nothing", {}, &result, &error));
+  EXPECT_FALSE(host_.Call("Q_Mid", {S("abc"), I(1)}, &result, &error));
+  EXPECT_NE(error.find("Q_Mid(source As String"), std::string::npos) << error;
+  EXPECT_FALSE(host_.Call("Q_Mid", {I(1), I(1), I(1)}, &result, &error));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Tests reach the methods only through the host stand-in, on the real plug-in
+// file: the real export, the real method table and real host records.
+#ifndef TESTS_PLUGIN_TEST_H
+#define TESTS_PLUGIN_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "tests/bytes.h"
+
+using host::Value;
+
+inline Value I(int32_t v) { return Value::Int(v); }
+inline Value S(std::string bytes) { return Value::Str(std::move(bytes)); }
+inline const Value N = Value::Null();  // the null String handle
+
+// Lets failed expectations show values as the plug-ins see them.
+namespace host {
+inline void PrintTo(const Value &v, std::ostream *os) {
+  if (v.kind == Value::kInteger) *os << v.integer;
+  else if (v.kind == Value::kNull) *os << "null handle";
+  else *os << Hex(v.bytes);
+}
+}  // namespace host
+
+// A copy of a plug-in file under a name of its own, so that loading it gives
+// a library instance with a fresh frame (stored resolver and entry cache).
+std::string FreshCopy(const std::string &path);
+void RemoveCopy(const std::string &copy);
+
+// A Host with one plug-in loaded, for a test suite.
+class PluginTest : public ::testing::Test {
+ protected:
+  static void LoadPlugin(const std::string &path);
+  static void UnloadPlugin();
+
+  // Calls the method; a call the stand-in refuses fails the test.
+  static Value Call(const std::string &name, const std::vector<Value> &args);
+  static host::Host &Host() { return *host_; }
+
+ private:
+  static std::unique_ptr<host::Host> host_;
+};
+
+#endif
