@@ -20,8 +20,11 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   return pos;
 }
 
+const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
+  while (p > s && IsLeadByte(p[-1])) p--;
+  return p;
+}
+
 bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
-  const unsigned char *q = p;
-  while (q > s && IsLeadByte(q[-1])) q--;
-  return ((p - q) & 1) == 0;
+  return ((p - LeadRunStart(s, p)) & 1) == 0;
 }

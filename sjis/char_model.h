@@ -48,6 +48,19 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 // before p, never before s: p is a boundary exactly when that run is of even
 // length.  So s is always a boundary, and so is every position right after a
 // byte that is not a lead byte.
+//
+// Any position known to be a boundary may stand in for s, with the same
+// answer for every p at or after it: a search that remembers the latest
+// boundary it has seen walks back no further than that, and so never walks
+// over the same bytes twice.
 bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
+
+// Where the run of lead-byte values that ends directly before p begins: the
+// lowest q, s <= q <= p, such that every byte from q up to p (exclusive) is a
+// lead byte.  p itself when p is s or the byte before p is no lead byte.
+// Reads only bytes from s up to p.  The same q serves every position from q
+// up to p, so a search that moves down remembers it: a position r in that
+// span is a boundary exactly when r - q is even.
+const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p);
 
 #endif

@@ -193,4 +193,55 @@ TEST(Search, AgreesWithTheOracleOnRandomText) {
   }
 }
 
+// Long regions made of the inputs that stress the fast paths: runs of
+// lead-byte values (one value, or two that pair up as 88 9F does), runs of a
+// letter in both cases, and stretches of mixed bytes; patterns cut from the
+// region, altered, or taken from the runs so that they match at every other
+// offset.  Long enough for the 16-window filter to work on whole blocks, and
+// with every length of tail behind them.
+TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
+  const unsigned char leads[] = {0x81, 0x88, 0x9F, 0xE0, 0xFC};
+  const unsigned char mixed[] = {0x82, 0x9F, 0x88, 0xA0, 0x41, 0x61, 'b', 'B', 0x5C, 0x00, 0xDF};
+  std::mt19937 rng(6);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 4000; round++) {
+    std::string region;
+    size_t target = pick(300);
+    while (region.size() < target) {
+      size_t run = 1 + pick(pick(4) == 0 ? 80 : 12);
+      switch (pick(4)) {
+        case 0: region.append(run, static_cast<char>(leads[pick(sizeof leads)])); break;
+        case 1:
+          for (size_t i = 0; i < run; i++) region += static_cast<char>(i % 2 ? 0x9F : 0x88);
+          break;
+        case 2:
+          for (size_t i = 0; i < run; i++) region += pick(8) ? 'a' : 'A';
+          break;
+        default:
+          for (size_t i = 0; i < run; i++) region += static_cast<char>(mixed[pick(sizeof mixed)]);
+      }
+    }
+    std::string pattern;
+    switch (pick(4)) {
+      case 0: pattern = std::string("\x9F\x88\x9F\x88\x9F", 1 + pick(5)); break;
+      case 1: pattern = std::string(pick(20), 'a') + "b" + std::string(pick(3), 'a'); break;
+      default:
+        if (region.empty()) {
+          pattern = "a";
+        } else {
+          size_t at = pick(region.size());
+          pattern = region.substr(at, 1 + pick(std::min<size_t>(region.size() - at, 24)));
+          if (pick(3) == 0) pattern[pick(pattern.size())] = static_cast<char>(mixed[pick(sizeof mixed)]);
+        }
+    }
+    const std::string before(pick(3), static_cast<char>(0x88));
+    for (Kind kind : {kBytes, kChars, kFolded})
+      for (bool backward : {false, true}) {
+        ASSERT_EQ(Find(kind, backward, region, pattern, before), Oracle(kind, backward, region, pattern))
+            << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
+            << Hex(region);
+      }
+  }
+}
+
 }  // namespace
