@@ -91,12 +91,14 @@ struct Entries {
   }
   static HostString REALBuildString(const void *bytes, int32_t length) {
     HostString s = MakeString(bytes, length);
-    Event e = Happened(Event::kCall, kEntryNames[2]);
-    e.number = length;
-    e.nullAddress = bytes == nullptr;
-    e.bytes = Host::Text(s);
-    e.handle = s;
-    active->Record(e);
+    if (active->Recording()) {  // the copy of the bytes only when it is kept
+      Event e = Happened(Event::kCall, kEntryNames[2]);
+      e.number = length;
+      e.nullAddress = bytes == nullptr;
+      e.bytes = Host::Text(s);
+      e.handle = s;
+      active->Record(e);
+    }
     std::lock_guard<std::mutex> lock(active->mutex_);
     active->strings_.push_back(s);
     return s;
@@ -149,6 +151,33 @@ void Host::ClearEvents() {
 void Host::SetRecording(bool on) {
   std::lock_guard<std::mutex> lock(mutex_);
   recording_ = on;
+}
+
+bool Host::Recording() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return recording_;
+}
+
+int32_t Host::CallPrepared(const Method *method, const Argument *args, size_t count,
+                           HostString *string) {
+  Slot slots[kMaxParameters] = {};
+  if (count > kMaxParameters) count = kMaxParameters;
+  for (size_t i = 0; i < count; i++) slots[i] = Slot{args[i].integer, args[i].number, args[i].string};
+  void *function = method->row->function;
+  switch (method->signature.result) {
+    case Type::kInteger:
+      return Dispatch<int32_t>(function, slots, count);
+    case Type::kString: {
+      HostString s = Dispatch<HostString>(function, slots, count);
+      if (string) *string = s;
+      else Release(s);
+      return 0;
+    }
+    case Type::kNone:
+      Dispatch<void>(function, slots, count);
+      return 0;
+  }
+  return 0;
 }
 
 const Plugin *Host::Load(const std::string &path, std::string *error) {

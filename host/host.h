@@ -73,6 +73,17 @@ struct Plugin {
   std::vector<Method> methods;   // in registration order, latest main call
 };
 
+// One argument of CallPrepared: an Integer, or a String passed as a handle
+// that the caller made (NewString) and keeps.
+struct Argument {
+  bool integer = false;
+  int32_t number = 0;
+  HostString string = nullptr;
+
+  static Argument Int(int32_t v) { return Argument{true, v, nullptr}; }
+  static Argument Str(HostString s) { return Argument{false, 0, s}; }
+};
+
 class Host {
  public:
   Host();
@@ -102,6 +113,15 @@ class Host {
   bool Call(const std::string &name, const std::vector<Value> &args, Value *result,
             std::string *error);
 
+  // Calls `method` with `args` as they are, for callers that repeat one call
+  // many times (benchmarks): nothing is copied, parsed or checked, and with
+  // recording off nothing is recorded.  The arguments must fit the
+  // declaration in number (at most 6) and kind.  Gives an Integer result, or
+  // 0; a String result goes to *string (when given, else it is released) and
+  // stays the Host's until Release.
+  int32_t CallPrepared(const Method *method, const Argument *args, size_t count,
+                       HostString *string);
+
   // A host string owned by the host until Release or the end of the Host.
   HostString NewString(const std::string &bytes);
   void Release(HostString s);
@@ -110,6 +130,7 @@ class Host {
   std::vector<Event> Events() const;
   void ClearEvents();
   void SetRecording(bool on);  // on by default
+  bool Recording() const;
 
  private:
   friend struct Entries;

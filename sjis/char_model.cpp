@@ -1,22 +1,81 @@
 #include "sjis/char_model.h"
 
+#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
+#include <emmintrin.h>
+#endif
+
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.
+//
+// They go 64 bytes at a time.  Which bytes of a block are second bytes
+// follows from its lead-byte mask alone, once it is known whether its first
+// byte is one (the carry): a lead byte at a character start takes the next
+// byte, whatever it is, so within a run of lead bytes every other byte is a
+// second byte, and the byte after an odd run started on a character is too.
+// The characters that begin in a block are 64 minus its second bytes.
+
+// Bit i set when byte i of the 64 is a lead byte.
+static uint64_t LeadMask(const unsigned char *p) {
+#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
+  // IsLeadByte for 16 bytes at once: (b ^ 0x20) - 0x21 is below -68 as a
+  // signed byte exactly when ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
+  const __m128i flip = _mm_set1_epi8(0x20), shift = _mm_set1_epi8(0x21),
+                limit = _mm_set1_epi8(-68);
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; i++) {
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    __m128i z = _mm_sub_epi8(_mm_xor_si128(b, flip), shift);
+    mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, limit))))
+            << (16 * i);
+  }
+  return mask;
+#else
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; i++) mask |= static_cast<uint64_t>(IsLeadByte(p[i])) << i;
+  return mask;
+#endif
+}
+
+// The second bytes among the block's 64, from its lead-byte mask.  *carry in:
+// 1 when the block's first byte is a second byte; out: the same for the next
+// block.  The sum carries each run of lead bytes that starts on a character
+// to its end, and its parity (the run's start against the even bits) tells
+// which of the bytes after the run's members are taken.
+static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
+  const uint64_t even = 0x5555555555555555ULL;
+  lead &= ~*carry;
+  uint64_t follows = lead << 1 | *carry;
+  uint64_t oddStarts = lead & ~even & ~follows, sum;
+  *carry = __builtin_add_overflow(oddStarts, lead, &sum) ? 1 : 0;
+  return (even ^ (sum << 1)) & follows;
+}
 
 int32_t CountChars(const unsigned char *s, int32_t n) {
   if (n <= 0) return 0;
   uint32_t end = static_cast<uint32_t>(n), pos = 0;
+  uint64_t carry = 0;
   int32_t count = 0;
-  while (pos < end) {
+  for (; end - pos >= 64; pos += 64)
+    count += 64 - __builtin_popcountll(SecondBytes(LeadMask(s + pos), &carry));
+  for (pos += static_cast<uint32_t>(carry); pos < end; count++)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
-    count++;
-  }
   return count;
 }
 
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   uint32_t end = n > 0 ? static_cast<uint32_t>(n) : 0, pos = 0;
-  for (; k > 0 && pos < end; k--) pos += static_cast<uint32_t>(CharWidth(s[pos]));
+  uint64_t carry = 0;
+  // Whole blocks while k still covers every character that begins in them.
+  while (k > 0 && end - pos >= 64) {
+    uint64_t next = carry;
+    int32_t chars = 64 - __builtin_popcountll(SecondBytes(LeadMask(s + pos), &next));
+    if (chars > k) break;
+    k -= chars;
+    pos += 64;
+    carry = next;
+  }
+  for (pos += static_cast<uint32_t>(carry); k > 0 && pos < end; k--)
+    pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return pos;
 }
 

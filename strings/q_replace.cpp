@@ -14,12 +14,18 @@ struct OutputBuffer {
   int32_t used;
 };
 
-// Makes room for `need` more bytes, growing the capacity by the larger of
-// need and 1024.  A capacity past 2^31 - 1 is a failure, like a failed
+// Makes room for `need` more bytes, growing the capacity by the largest of
+// need, 1024 and half the capacity.  The growth in proportion keeps a long
+// result to a few dozen resizes (a fixed step of 1024 bytes makes one per
+// KiB, each of which may copy the whole buffer); up to a capacity of 2048
+// the two rules agree.  A capacity past 2^31 - 1 is a failure, like a failed
 // resize; either way the old buffer stays with the caller.
 static bool EnsureRoom(OutputBuffer *out, int64_t need) {
   if (out->capacity - out->used >= need) return true;
-  int64_t capacity = out->capacity + (need > 1024 ? need : 1024);
+  int64_t grow = need > 1024 ? need : 1024;
+  if (out->capacity / 2 > grow) grow = out->capacity / 2;
+  int64_t capacity = out->capacity + grow;
+  if (capacity > INT32_MAX && out->used + need <= INT32_MAX) capacity = INT32_MAX;
   if (capacity > INT32_MAX) return false;
   void *grown = ResizeBuffer(out->buffer, static_cast<int32_t>(capacity));
   if (!grown) return false;

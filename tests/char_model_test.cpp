@@ -1,6 +1,8 @@
 // The character model: byte classes, folding, walks and the boundary test.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "sjis/char_model.h"
@@ -74,4 +76,47 @@ TEST(CharModel, IsCharBoundaryNeverLooksBeforeTheRangeStart) {
   EXPECT_TRUE(IsCharBoundary(s, s));
   EXPECT_FALSE(IsCharBoundary(s, s + 1));
   EXPECT_TRUE(IsCharBoundary(s, s + 2));
+}
+
+// The walks go 64 bytes at a time; they must give what a walk character by
+// character gives, whatever the runs of lead bytes across the blocks, every
+// byte value included, and at every length of tail.
+TEST(CharModel, CountAndSkipAgreeWithACharacterWalk) {
+  std::mt19937 rng(64);
+  auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+  for (int round = 0; round < 3000; round++) {
+    std::string text;
+    size_t n = pick(400);
+    while (text.size() < n) {
+      unsigned run = 1 + pick(pick(3) == 0 ? 150 : 6);
+      unsigned char b = static_cast<unsigned char>(pick(256));
+      bool lead = pick(2) == 0;
+      for (unsigned i = 0; i < run; i++) {
+        unsigned char c = lead ? (pick(2) ? 0x81 + pick(0x1F) : 0xE0 + pick(0x1D)) : b;
+        text += static_cast<char>(pick(4) ? c : pick(256));
+      }
+    }
+    ExactBuffer buffer(text);
+    std::vector<int64_t> after{0};  // after[i]: offset after i characters
+    for (size_t p = 0; p < text.size();)
+      after.push_back(static_cast<int64_t>(p += CharWidth(static_cast<unsigned char>(text[p]))));
+    const int32_t chars = static_cast<int32_t>(after.size() - 1);
+    ASSERT_EQ(CountChars(buffer.data(), buffer.size()), chars) << Hex(text);
+    for (int32_t k : {0, 1, chars / 2, chars - 1, chars, chars + 1, static_cast<int32_t>(pick(500))}) {
+      if (k < 0) continue;
+      int64_t want = after[std::min(k, chars)];
+      ASSERT_EQ(SkipChars(buffer.data(), buffer.size(), k), want) << k << " in " << Hex(text);
+    }
+  }
+  // Every byte value in every position of a block.
+  for (int b = 0; b < 256; b++) {
+    std::string text(130, 'a');
+    for (size_t at : {0, 15, 16, 63, 64, 65, 127, 129}) {
+      std::string t = text;
+      t[at] = static_cast<char>(b);
+      ExactBuffer buffer(t);
+      int32_t want = static_cast<int32_t>(t.size()) - (IsLeadByte(static_cast<unsigned char>(b)) && at + 1 < t.size() ? 1 : 0);
+      ASSERT_EQ(CountChars(buffer.data(), buffer.size()), want) << b << " at " << at;
+    }
+  }
 }

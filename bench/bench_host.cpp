@@ -1,0 +1,47 @@
+#include "bench/bench_host.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+host::Host &BenchHost() {
+  static host::Host *host = [] {
+    auto *h = new host::Host();
+    std::string error;
+    for (const char *path : {QP_STRINGS_PLUGIN
+#ifdef QP_FIELDS_PLUGIN
+                             , QP_FIELDS_PLUGIN
+#endif
+         }) {
+      if (!h->Load(path, &error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        exit(2);
+      }
+    }
+    h->SetRecording(false);
+    return h;
+  }();
+  return *host;
+}
+
+HostString Keep(const std::string &bytes) { return BenchHost().NewString(bytes); }
+
+const host::Method *MethodNamed(const std::string &name) {
+  const host::Method *method = BenchHost().Find(name);
+  if (!method) {
+    fprintf(stderr, "no plug-in registers %s\n", name.c_str());
+    exit(2);
+  }
+  return method;
+}
+
+int32_t PreparedCall::Integer() const {
+  return BenchHost().CallPrepared(method, args.data(), args.size(), nullptr);
+}
+
+int64_t PreparedCall::StringLength() const {
+  HostString s = nullptr;
+  BenchHost().CallPrepared(method, args.data(), args.size(), &s);
+  int64_t length = s ? static_cast<int64_t>(s->length) : -1;
+  BenchHost().Release(s);
+  return length;
+}

@@ -1,0 +1,18 @@
+// The benchmark program: registers every workload, then hands over to
+// Google Benchmark (its flags: --benchmark_filter, --benchmark_format, ...).
+#include <benchmark/benchmark.h>
+
+void RegisterSearchBenchmarks();
+void RegisterReplaceBenchmarks();
+void RegisterLinearBenchmarks();
+
+int main(int argc, char **argv) {
+  RegisterSearchBenchmarks();
+  RegisterReplaceBenchmarks();
+  RegisterLinearBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

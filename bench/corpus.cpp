@@ -1,0 +1,55 @@
+#include "bench/corpus.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+static std::string StandIn() {
+  // Dictionary-like lines: a word in two-byte characters, its reading, and
+  // glosses divided by '/'.
+  const std::string line =
+      "\x93\xfa\x96\x7b\x8c\xea [\x82\xc9\x82\xd9\x82\xf1\x82\xb2] /(n) Japanese language/"
+      "Japanese/\n";
+  std::string text;
+  while (text.size() < (1u << 20)) text += line;
+  return text;
+}
+
+const std::string &Corpus() {
+  static const std::string text = [] {
+    const char *path = getenv("QP_CORPUS");
+    if (!path || !*path) return StandIn();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+      fprintf(stderr, "cannot read the corpus %s\n", path);
+      exit(2);
+    }
+    return bytes.str();
+  }();
+  return text;
+}
+
+std::string AbsentNeedle(size_t m, size_t offset, size_t *at) {
+  const std::string &text = Corpus();
+  size_t line = text.find('\n', offset < text.size() ? offset : 0);
+  *at = line == std::string::npos || line + 1 + m > text.size() ? 0 : line + 1;
+  std::string needle = text.substr(*at, m);
+  needle[m / 2] = kAbsentByte;
+  return needle;
+}
+
+std::string Planted(const std::string &needle, size_t at) {
+  std::string text = Corpus();
+  text.replace(at, needle.size(), needle);
+  return text;
+}
+
+std::string LeadRun(size_t n) {
+  std::string run(n, '\x88');
+  for (size_t i = 1; i < n; i += 2) run[i] = '\x9F';
+  return run;
+}

@@ -1,0 +1,31 @@
+// The texts the benchmarks search: the CP932 corpus that bench/make-corpus
+// writes (its path in QP_CORPUS), and inputs generated here.
+#ifndef BENCH_CORPUS_H
+#define BENCH_CORPUS_H
+
+#include <stddef.h>
+
+#include <string>
+
+// The corpus file's bytes, read once.  Without QP_CORPUS, a small stand-in
+// of Shift_JIS-shaped lines (enough for a smoke run, not for figures).
+const std::string &Corpus();
+
+// The byte that the corpus never holds (0x7F): a needle with it in the
+// middle occurs nowhere until it is planted.
+constexpr char kAbsentByte = 0x7F;
+
+// m bytes of the corpus that begin a line near `offset`, with the middle
+// byte (index m / 2) replaced by kAbsentByte, so that the needle occurs in
+// the corpus nowhere, in any letter case.  *at is where those bytes begin
+// (a character boundary).
+std::string AbsentNeedle(size_t m, size_t offset, size_t *at);
+
+// The corpus with `needle` written over the bytes at `at`.
+std::string Planted(const std::string &needle, size_t at);
+
+// n bytes of the two-byte character 88 9F repeated: one run of lead-byte
+// values, in which 9F 88 occurs at every odd offset.
+std::string LeadRun(size_t n);
+
+#endif

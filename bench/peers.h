@@ -1,0 +1,95 @@
+// The peers the methods are measured against: plain loops over the same
+// text, written the obvious way.  Each gives a byte offset, or -1.
+#ifndef BENCH_PEERS_H
+#define BENCH_PEERS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace peer {
+
+inline bool Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline unsigned char Fold(unsigned char b) { return b >= 'a' && b <= 'z' ? b - 32 : b; }
+
+// Characters that begin in the first n bytes.
+inline int64_t CountChars(const std::string &t, size_t n) {
+  int64_t count = 0;
+  for (size_t p = 0; p < n; p += Lead(static_cast<unsigned char>(t[p])) ? 2 : 1) count++;
+  return count;
+}
+
+inline int64_t Memmem(const std::string &t, const std::string &k) {
+  const void *at = memmem(t.data(), t.size(), k.data(), k.size());
+  return at ? static_cast<const char *>(at) - t.data() : -1;
+}
+
+inline int64_t Horspool(const std::string &t, const std::string &k) {
+  auto at = std::search(t.begin(), t.end(), std::boyer_moore_horspool_searcher(k.begin(), k.end()));
+  return at == t.end() ? -1 : at - t.begin();
+}
+
+// The last occurrence, by the same searcher over the reversed text.
+inline int64_t HorspoolBack(const std::string &t, const std::string &k) {
+  auto at = std::search(t.rbegin(), t.rend(),
+                        std::boyer_moore_horspool_searcher(k.rbegin(), k.rend()));
+  return at == t.rend() ? -1 : static_cast<int64_t>(t.rend() - at) - static_cast<int64_t>(k.size());
+}
+
+// ASCII letters folded in one-byte characters, two-byte characters exact.
+inline bool FoldedAt(const unsigned char *c, const unsigned char *k, size_t m) {
+  for (size_t i = 0; i < m;) {
+    if (Lead(c[i])) {
+      if (c[i] != k[i] || (i + 1 < m && c[i + 1] != k[i + 1])) return false;
+      i += 2;
+    } else {
+      if (Fold(c[i]) != Fold(k[i])) return false;
+      i++;
+    }
+  }
+  return true;
+}
+
+// Walk the characters; at each, compare.  `last` keeps walking to the end
+// and gives the last occurrence.
+inline int64_t CharWalk(const std::string &t, const std::string &k, bool fold, bool last) {
+  const auto *s = reinterpret_cast<const unsigned char *>(t.data());
+  const auto *key = reinterpret_cast<const unsigned char *>(k.data());
+  const size_t n = t.size(), m = k.size();
+  int64_t found = -1;
+  for (size_t p = 0; p + m <= n; p += Lead(s[p]) ? 2 : 1) {
+    if (fold ? FoldedAt(s + p, key, m) : memcmp(s + p, key, m) == 0) {
+      found = static_cast<int64_t>(p);
+      if (!last) break;
+    }
+  }
+  return found;
+}
+
+// The last occurrence at any byte, from the end down.
+inline int64_t ByteWalkBack(const std::string &t, const std::string &k) {
+  for (int64_t c = static_cast<int64_t>(t.size() - k.size()); c >= 0; c--) {
+    if (t[c] == k[0] && memcmp(t.data() + c, k.data(), k.size()) == 0) return c;
+  }
+  return -1;
+}
+
+// Every occurrence replaced: find, append the piece and the new text.
+inline std::string ReplaceAll(const std::string &t, const std::string &from, const std::string &to) {
+  std::string out;
+  size_t at = 0;
+  for (size_t found; (found = t.find(from, at)) != std::string::npos; at = found + from.size()) {
+    out.append(t, at, found - at);
+    out += to;
+  }
+  out.append(t, at, std::string::npos);
+  return out;
+}
+
+}  // namespace peer
+
+#endif
