@@ -1,1 +1,97 @@
-void RegisterLinearBenchmarks() {}
+// Inputs on which a search could turn quadratic, at 1, 2, 4, 8 and 16 MiB:
+// the report gives time(2n) / time(n) for each.
+//
+// - One long run of lead-byte values (88 9F repeated), searched for 9F 88
+//   (exact) or 9F 88 9F (folded), which match at every odd offset, never on
+//   a character boundary.
+// - Horspool's own bad cases: a text of 'a' and the needle a^k b a (forward)
+//   or a b a^k (backward), which pass the quick test at nearly every window.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "bench/bench_host.h"
+#include "bench/corpus.h"
+#include "bench/peers.h"
+
+namespace {
+
+enum Text { kLeadRun, kLetterRun };
+
+struct Input {
+  std::string text;
+  HostString handle;
+};
+
+const Input &GetInput(Text kind, size_t n) {
+  static std::map<std::pair<int, size_t>, Input> cache;
+  Input &input = cache[{kind, n}];
+  if (!input.handle) {
+    input.text = kind == kLeadRun ? LeadRun(n) : std::string(n, 'a');
+    input.handle = Keep(input.text);
+  }
+  return input;
+}
+
+// The method's arguments: (1, text, key) for the searches, (text, key, "x")
+// for Q_ReplaceAll, and (text, key) or (text, key, 2) for the field methods.
+std::vector<host::Argument> Arguments(const std::string &method, HostString text, HostString key) {
+  static const HostString x = Keep("x");
+  using host::Argument;
+  if (method == "Q_ReplaceAll") return {Argument::Str(text), Argument::Str(key), Argument::Str(x)};
+  if (method == "Q_CountFields") return {Argument::Str(text), Argument::Str(key)};
+  if (method.compare(0, 7, "Q_InStr") == 0 || method.compare(0, 11, "Q_InBackStr") == 0)
+    return {Argument::Int(1), Argument::Str(text), Argument::Str(key)};
+  return {Argument::Str(text), Argument::Str(key), Argument::Int(2)};
+}
+
+void RegisterMethod(const std::string &label, const std::string &method, Text kind,
+                    const std::string &key) {
+  benchmark::RegisterBenchmark(("Linear/" + label + "/" + method).c_str(),
+                               [=](benchmark::State &state) {
+    const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
+    static std::map<std::string, HostString> keys;
+    if (!keys[key]) keys[key] = Keep(key);
+    PreparedCall call{MethodNamed(method), Arguments(method, input.handle, keys[key])};
+    const bool integer = call.method->signature.result == host::Type::kInteger;
+    for (auto _ : state) benchmark::DoNotOptimize(integer ? call.Integer() : call.StringLength());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Unit(benchmark::kMillisecond);
+}
+
+void RegisterPeer(const std::string &label, const std::string &peerName, Text kind,
+                  const std::string &key,
+                  int64_t (*search)(const std::string &, const std::string &)) {
+  benchmark::RegisterBenchmark(("Linear/" + label + "/" + peerName).c_str(),
+                               [=](benchmark::State &state) {
+    const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(search(input.text, key));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void RegisterLinearBenchmarks() {
+  const std::string exact = "\x9F\x88", folded = "\x9F\x88\x9F";
+  RegisterMethod("leadrun", "Q_InStrComp", kLeadRun, exact);
+  RegisterMethod("leadrun", "Q_InStr", kLeadRun, folded);
+  RegisterMethod("leadrun", "Q_InBackStrComp", kLeadRun, exact);
+  RegisterMethod("leadrun", "Q_InBackStr", kLeadRun, folded);
+  RegisterMethod("leadrun", "Q_ReplaceAll", kLeadRun, folded);
+#ifdef QP_FIELDS_PLUGIN
+  RegisterMethod("leadrun", "Q_CountFields", kLeadRun, folded);
+  RegisterMethod("leadrun", "Q_NthField", kLeadRun, folded);
+#endif
+  for (int k : {8, 64}) {
+    const std::string forward = std::string(k, 'a') + "ba", backward = "ab" + std::string(k, 'a');
+    const std::string label = "horspool" + std::to_string(k);
+    for (const char *method : {"Q_InStrB", "Q_InStrComp", "Q_InStr"})
+      RegisterMethod(label, method, kLetterRun, forward);
+    for (const char *method : {"Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr"})
+      RegisterMethod(label, method, kLetterRun, backward);
+    RegisterPeer(label, "memmem", kLetterRun, forward, peer::Memmem);
+    RegisterPeer(label, "horspool", kLetterRun, forward, peer::Horspool);
+  }
+}
