@@ -16,7 +16,8 @@ HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldN
   Put(&edit, with);
   if (after) {
     const int32_t carried = static_cast<int32_t>(TextEnd(edit) - after);
-    if (!ResizeTo(&edit, static_cast<int64_t>(edit.used) + carried)) return Unchanged(&edit, source);
+    if (!ResizeTo(&edit, static_cast<int64_t>(edit.used) + carried))
+      return Unchanged(&edit, source);
     Put(&edit, after, carried);
   }
   return FinishEdit(&edit, edit.used);

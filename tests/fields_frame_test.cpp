@@ -75,7 +75,8 @@ TEST_F(FieldsFrame, BothPlugInsLoadIntoOneHostEachWithItsOwnTableAndFrame) {
   ASSERT_NE(fields, nullptr);
   ASSERT_EQ(strings->methods.size(), 12u);
   ASSERT_EQ(fields->methods.size(), 8u);
-  for (const host::Method &m : strings->methods) EXPECT_EQ(m.signature.name.find("Field"), std::string::npos);
+  for (const host::Method &m : strings->methods)
+    EXPECT_EQ(m.signature.name.find("Field"), std::string::npos) << m.declaration;
   for (size_t i = 0; i < 8; i++) EXPECT_EQ(fields->methods[i].declaration, kFieldsDeclarations[i]);
   // Each file bound the host's entries through its own cache.
   EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 2);
