@@ -5,11 +5,13 @@
 void RegisterSearchBenchmarks();
 void RegisterReplaceBenchmarks();
 void RegisterLinearBenchmarks();
+void RegisterFieldBenchmarks();
 
 int main(int argc, char **argv) {
   RegisterSearchBenchmarks();
   RegisterReplaceBenchmarks();
   RegisterLinearBenchmarks();
+  RegisterFieldBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
