@@ -28,10 +28,7 @@
 #include "sjis/compare.h"
 #include "sjis/search.h"
 
-#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
-#define QP_SEARCH_VECTOR 1
-#include <emmintrin.h>
-#endif
+#include "sjis/window_filter.h"
 
 enum CandidateTest { kAnyByte, kCharBoundary };
 
@@ -50,68 +47,15 @@ static const unsigned char *FindByte(const unsigned char *start, int32_t L, unsi
 
 #if QP_SEARCH_VECTOR
 
-// The filter: a window at c passes when its byte 0 is one of first[0..1] and
-// its byte d one of other[0..1] (a letter's two cases when folding, one value
-// twice otherwise).  d is the last pattern byte unlike byte 0, so that a text
-// that repeats the pattern's first byte does not pass every window.
-struct Probe {
-  size_t d;
-  unsigned char first[2], other[2];
-};
-
-static void Cases(unsigned char b, bool fold, unsigned char out[2]) {
-  out[0] = b;
-  out[1] = fold && b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b ^ 0x20) : b;
-}
-
-// `source` is the pattern, or its folded copy when folding.
-static Probe MakeProbe(const unsigned char *source, int32_t m, bool fold) {
-  Probe probe;
-  size_t d = static_cast<size_t>(m) - 1;
-  while (d > 0 && source[d] == source[0]) d--;
-  probe.d = d > 0 ? d : static_cast<size_t>(m) - 1;
-  Cases(source[0], fold, probe.first);
-  Cases(source[probe.d], fold, probe.other);
-  return probe;
-}
-
-static bool Passes(const Probe *probe, const unsigned char *c) {
-  unsigned char a = c[0], b = c[probe->d];
-  return (a == probe->first[0] || a == probe->first[1]) &&
-         (b == probe->other[0] || b == probe->other[1]);
-}
-
-// The lowest window start from i up to last (= L - m) that passes the
-// filter, or last + 1.  A block of 16 windows is loaded only when all 16 lie
-// in the region, so no byte outside it is read.
-static size_t NextCandidate(const unsigned char *t, size_t i, size_t last, const Probe *probe) {
-  const __m128i f0 = _mm_set1_epi8(static_cast<char>(probe->first[0]));
-  const __m128i f1 = _mm_set1_epi8(static_cast<char>(probe->first[1]));
-  const __m128i o0 = _mm_set1_epi8(static_cast<char>(probe->other[0]));
-  const __m128i o1 = _mm_set1_epi8(static_cast<char>(probe->other[1]));
-  for (; i + 15 <= last; i += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + probe->d));
-    __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
-                                _mm_or_si128(_mm_cmpeq_epi8(b, o0), _mm_cmpeq_epi8(b, o1)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
-  for (; i <= last; i++) {
-    if (Passes(probe, t + i)) return i;
-  }
-  return i;
-}
-
 static const unsigned char *ScanExact(const unsigned char *start, int32_t L,
                                       const unsigned char *pattern, int32_t m,
                                       const ShiftTable *, CandidateTest test) {
   if (L < m) return nullptr;
   if (m == 1) return FindByte(start, L, pattern[0], test);
-  const Probe probe = MakeProbe(pattern, m, false);
+  const WindowFilter filter = MakeWindowFilter(pattern, m, false);
   const size_t last = static_cast<size_t>(L - m);
   const unsigned char *known = start;
-  for (size_t i = 0; (i = NextCandidate(start, i, last, &probe)) <= last; i++) {
+  for (size_t i = 0; (i = NextPassingWindow(start, i, last, filter)) <= last; i++) {
     const unsigned char *c = start + i;
     if (memcmp(c, pattern, static_cast<size_t>(m)) != 0) continue;
     if (test == kAnyByte || IsCharBoundary(known, c)) return c;
@@ -175,13 +119,6 @@ static bool PairMatches(const unsigned char *p, PairKey key) {
 
 #if QP_SEARCH_VECTOR
 
-static bool FoldedBytesMatch(const unsigned char *c, const unsigned char *folded, int32_t m) {
-  for (int32_t i = m - 1; i >= 0; i--) {
-    if (FoldAscii(c[i]) != folded[i]) return false;
-  }
-  return true;
-}
-
 const unsigned char *SearchCharsFolded(const unsigned char *start, int32_t L,
                                        const unsigned char *pattern, int32_t m,
                                        const ShiftTable *table) {
@@ -191,11 +128,11 @@ const unsigned char *SearchCharsFolded(const unsigned char *start, int32_t L,
     if (IsLeadByte(folded[0])) return nullptr;  // the walk steps over every lead byte
     if (folded[0] < 'A' || folded[0] > 'Z') return FindByte(start, L, folded[0], kCharBoundary);
   }
-  const Probe probe = MakeProbe(folded, m, true);
+  const WindowFilter filter = MakeWindowFilter(folded, m, true);
   const PairKey pair = m == 2 ? MakePairKey(pattern) : PairKey{0, 0};
   const size_t last = static_cast<size_t>(L - m);
   const unsigned char *known = start;
-  for (size_t i = 0; (i = NextCandidate(start, i, last, &probe)) <= last; i++) {
+  for (size_t i = 0; (i = NextPassingWindow(start, i, last, filter)) <= last; i++) {
     const unsigned char *c = start + i;
     if (!FoldedBytesMatch(c, folded, m)) continue;
     if (!IsCharBoundary(known, c)) {
