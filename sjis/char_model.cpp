@@ -78,12 +78,3 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return pos;
 }
-
-const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
-  while (p > s && IsLeadByte(p[-1])) p--;
-  return p;
-}
-
-bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
-  return ((p - LeadRunStart(s, p)) & 1) == 0;
-}

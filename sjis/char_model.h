@@ -53,7 +53,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 // answer for every p at or after it: a search that remembers the latest
 // boundary it has seen walks back no further than that, and so never walks
 // over the same bytes twice.
-bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
+inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
 
 // Where the run of lead-byte values that ends directly before p begins: the
 // lowest q, s <= q <= p, such that every byte from q up to p (exclusive) is a
@@ -61,6 +61,14 @@ bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
 // Reads only bytes from s up to p.  The same q serves every position from q
 // up to p, so a search that moves down remembers it: a position r in that
 // span is a boundary exactly when r - q is even.
-const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p);
+inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
+  while (p > s && IsLeadByte(p[-1])) p--;
+  return p;
+}
+
+// Inline, as every character search calls it once per candidate.
+inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
+  return ((p - LeadRunStart(s, p)) & 1) == 0;
+}
 
 #endif
