@@ -75,6 +75,10 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 // last + 1.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
                                 const WindowFilter &f) {
+  for (; i + 31 <= last; i += 32) {  // two blocks a turn: one branch per 32 windows
+    uint32_t mask = PassingWindows(f, t + i) | PassingWindows(f, t + i + 16) << 16;
+    if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
   for (; i + 15 <= last; i += 16) {
     if (unsigned mask = PassingWindows(f, t + i)) return i + static_cast<size_t>(__builtin_ctz(mask));
   }
@@ -86,6 +90,10 @@ inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
 
 // The highest window start from i down to 0 that passes, or -1.
 inline int64_t PreviousPassingWindow(const unsigned char *t, int64_t i, const WindowFilter &f) {
+  for (; i >= 31; i -= 32) {
+    uint32_t mask = PassingWindows(f, t + i - 31) | PassingWindows(f, t + i - 15) << 16;
+    if (mask) return i - 31 + (31 - __builtin_clz(mask));
+  }
   for (; i >= 15; i -= 16) {
     if (unsigned mask = PassingWindows(f, t + i - 15))
       return i - 15 + (31 - __builtin_clz(mask));
