@@ -6,10 +6,16 @@
 //   a character boundary.
 // - Horspool's own bad cases: a text of 'a' and the needle a^k b a (forward)
 //   or a b a^k (backward), which pass the quick test at nearly every window.
+//
+// Every timed call starts with the caches emptied of the input: otherwise
+// the inputs up to some 8 MiB are served from the cache and the larger ones
+// from memory, and the step from one to the other would show in the ratio
+// as if it were the method's.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/bench_host.h"
 #include "bench/corpus.h"
@@ -23,6 +29,27 @@ struct Input {
   std::string text;
   HostString handle;
 };
+
+// Reads 64 MiB (twice the last-level cache) of other memory.
+void EvictCaches() {
+  static std::vector<unsigned char> scratch(64 << 20, 1);
+  unsigned sum = 0;
+  for (size_t i = 0; i < scratch.size(); i += 64) sum += scratch[i];
+  benchmark::DoNotOptimize(sum);
+}
+
+template <typename Call>
+void TimeColdCalls(benchmark::State &state, Call call) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(call());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+constexpr int kColdCalls = 20;
 
 const Input &GetInput(Text kind, size_t n) {
   static std::map<std::pair<int, size_t>, Input> cache;
@@ -55,9 +82,9 @@ void RegisterMethod(const std::string &label, const std::string &method, Text ki
     if (!keys[key]) keys[key] = Keep(key);
     PreparedCall call{MethodNamed(method), Arguments(method, input.handle, keys[key])};
     const bool integer = call.method->signature.result == host::Type::kInteger;
-    for (auto _ : state) benchmark::DoNotOptimize(integer ? call.Integer() : call.StringLength());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Unit(benchmark::kMillisecond);
+    TimeColdCalls(state, [&] { return integer ? call.Integer() : call.StringLength(); });
+  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Iterations(kColdCalls)
+    ->Unit(benchmark::kMillisecond);
 }
 
 void RegisterPeer(const std::string &label, const std::string &peerName, Text kind,
@@ -66,9 +93,9 @@ void RegisterPeer(const std::string &label, const std::string &peerName, Text ki
   benchmark::RegisterBenchmark(("Linear/" + label + "/" + peerName).c_str(),
                                [=](benchmark::State &state) {
     const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(search(input.text, key));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Unit(benchmark::kMillisecond);
+    TimeColdCalls(state, [&] { return search(input.text, key); });
+  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Iterations(kColdCalls)
+    ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 # Throughput against needle length: gnuplot -e "data='DATA'; out='PNG'" bench/throughput.gp
-set terminal pngcairo size 900,560 font ",11"
+set terminal pngcairo size 900,560 font ",11" noenhanced
 set output out
 set title "Forward search on 64 MiB of CP932 text, needle found near the end"
 set xlabel "needle length (bytes)"
 set ylabel "throughput (MB/s)"
 set logscale x 2
 set logscale y 10
+set xrange [0.85:75]
 set xtics (1, 2, 3, 4, 8, 16, 64)
 set key outside right top
 set grid
