@@ -7,7 +7,7 @@ static host::Host *stand_in;
 
 // The plug-in is loaded before fuzzing starts, so that its coverage counts.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  stand_in = &fuzzcase::HostWith(QP_FIELDS_PLUGIN);
+  stand_in = &fuzzcase::HostWith(QP_NTHFIELDS_PLUGIN);
   return 0;
 }
 

@@ -24,6 +24,7 @@ class Differential : public ::testing::Test {
     host_ = std::make_unique<host::Host>();
     std::string error;
     ASSERT_TRUE(host_->Load(QP_STRINGS_PLUGIN, &error)) << error;
+    ASSERT_TRUE(host_->Load(QP_NTHFIELDS_PLUGIN, &error)) << error;
     host_->SetRecording(false);
   }
   static void TearDownTestSuite() { host_.reset(); }
@@ -63,5 +64,9 @@ TEST_F(Differential, StringsOnTheSeeds) { Seeds("strings", fuzzcase::DecodeStrin
 TEST_F(Differential, StringsOnRandomInputs) {
   RandomInputs(fuzzcase::DecodeStringsCall, 20261222);
 }
+
+TEST_F(Differential, FieldsOnTheSeeds) { Seeds("fields", fuzzcase::DecodeFieldsCall); }
+
+TEST_F(Differential, FieldsOnRandomInputs) { RandomInputs(fuzzcase::DecodeFieldsCall, 20261223); }
 
 }  // namespace
