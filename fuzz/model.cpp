@@ -90,7 +90,7 @@ bool FoldedAt(const string &s, size_t c, const string &find, bool forward) {
 // The first folded occurrence at a character that begins at or after
 // `from`, the characters counted from `from`; kNone when there is none.
 size_t NextFolded(const string &s, size_t from, const string &find) {
-  for (size_t c : CharStarts(s, from))
+  for (size_t c = from; c < s.size(); c += Width(s, c))
     if (FoldedAt(s, c, find, true)) return c;
   return kNone;
 }

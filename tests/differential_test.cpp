@@ -47,7 +47,8 @@ class Differential : public ::testing::Test {
   static void RandomInputs(Decoder decode, uint32_t seed) {
     std::mt19937 rng(seed);
     for (int round = 0; round < 30000; round++) {
-      std::vector<uint8_t> input(rng() % 72);
+      // Mostly short texts, where the edges lie close together.
+      std::vector<uint8_t> input(10 + rng() % (round % 4 ? 8 : 64));
       for (uint8_t &b : input) b = static_cast<uint8_t>(rng());
       std::string difference = Check(decode, input);
       ASSERT_EQ(difference, "") << "round " << round;
