@@ -43,9 +43,10 @@ struct Input {
         texts[text] += static_cast<char>(Decoded(data[i]));
       }
     }
-    const string run(1, static_cast<char>(kLeads[h[9] % sizeof kLeads]));
-    for (int k = 0; k < (h[1] & 3); k++) texts[0] = run + texts[0];
-    for (int k = 0; k < ((h[1] >> 2) & 3); k++) texts[0] += run;
+    const string lead(1, static_cast<char>(kLeads[h[9] % sizeof kLeads]));
+    const int run = 1 + (h[9] >> 3) % 3;
+    for (int k = 0; (h[1] & 3) == 3 && k < run; k++) texts[0] = lead + texts[0];
+    for (int k = 0; (h[1] & 0x0C) == 0x0C && k < run; k++) texts[0] += lead;
   }
 
   const string &Source() const { return texts[0]; }
@@ -57,27 +58,30 @@ struct Input {
     size_t length = h[4] >= 0xF0 ? string::npos : 1 + h[4] % 6;
     string piece = s.substr(std::min(from, s.size()), length);
     string out;
-    switch (h[2] % 5) {
-      case 0: out = piece; break;
+    switch (h[2] % 8) {
+      case 0:
       case 1:
+      case 2: out = piece; break;
+      case 3:
+      case 4:
         out = piece;
         if (!out.empty()) out[h[5] % out.size()] = static_cast<char>(Decoded(h[6]));
         break;
-      case 2:
+      case 5:
         out = piece;
         for (char &c : out)
           if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c ^= 0x20;
         break;
-      case 3: out = texts[1]; break;
+      case 6: out = texts[1]; break;
       default: break;
     }
-    if (h[1] & 0x80) out += static_cast<char>(kLeads[h[6] % sizeof kLeads]);
+    if ((h[1] & 0xC0) == 0xC0) out += static_cast<char>(kLeads[h[6] % sizeof kLeads]);
     return out;
   }
 
   // A text argument: the null handle for an empty text when the flag says so.
   Value Text(const string &bytes, int flag) const {
-    return bytes.empty() && (h[1] >> (4 + flag) & 1) ? Value::Null() : Value::Str(bytes);
+    return bytes.empty() && (h[1] >> (4 + (flag > 0)) & 1) ? Value::Null() : Value::Str(bytes);
   }
 
   // An integer by recipe byte r, around the byte length n and the count k.

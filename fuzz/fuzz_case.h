@@ -11,10 +11,11 @@
 //            0x40 and above: that byte itself
 //
 //   h0       the method
-//   h1       bits 0-1: a run of 0-3 lead bytes in front of the source;
-//            bits 2-3: a run of 0-3 lead bytes at its end; bits 4-6: an
-//            empty source, second or third text passed as the null handle;
-//            bit 7: a lead byte added to the end of the second text
+//   h1       bits 0-1 both set: a run of lead bytes in front of the source;
+//            bits 2-3 both set: a run of lead bytes at its end; bit 4: an
+//            empty source passed as the null handle, bit 5: an empty second
+//            or third text; bits 6-7 both set: a lead byte added to the end
+//            of the second text
 //   h2       the second text: a piece of the source, the piece with one byte
 //            changed, the piece with the case of its letters turned, the
 //            text of its own, or nothing
@@ -23,7 +24,7 @@
 //   h7 h8    the integers: 0, 1, -1, 2, the source's length in bytes and its
 //            count of characters (or of fields) each with -1 and +1 around
 //            it, the 32-bit extremes and their neighbours, small numbers
-//   h9       the lead byte of the runs
+//   h9       the lead byte of the runs, and their length (1 to 3)
 #ifndef FUZZ_FUZZ_CASE_H
 #define FUZZ_FUZZ_CASE_H
 
