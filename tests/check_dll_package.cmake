@@ -3,6 +3,7 @@
 # check_dll_file.cmake.
 #   cmake -DPACKAGE=QPlugins-1.0.0-win64.zip -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         "-DPLUGINS=Q_Strings;Q_NthFields" -P check_dll_package.cmake
+get_filename_component(PACKAGE ${PACKAGE} ABSOLUTE)
 get_filename_component(name ${PACKAGE} NAME_WLE)
 get_filename_component(where ${PACKAGE} DIRECTORY)
 set(unpacked ${where}/unpacked)
