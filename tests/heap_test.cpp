@@ -120,7 +120,7 @@ class Heap : public ::testing::Test {
     }
   }
 
-  static constexpr const char *kPlugins[] = {QP_STRINGS_PLUGIN};
+  static constexpr const char *kPlugins[] = {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN};
   host::Host host_;
   TestHeapCounts counts_;
   int64_t liveBefore_ = 0;
@@ -194,11 +194,75 @@ TEST_F(Heap, MethodsThatNeedNoMemoryAskForNone) {
   });
 }
 
+TEST_F(Heap, FieldWalksAnswerAsIfTheSeparatorDidNotOccur) {
+  // Without the separator's copy the source is one field.
+  Check({
+      {"Q_NthField", {S("a,b,,c"), S(","), I(2)}, S("b"), {1}, N},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(1)}, S("a"), {1}, S("a,b,,c")},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(-1)}, S("a"), {1}, S("a,b,,c")},
+      {"Q_NthField", {S("1and2AND3"), S("AnD"), I(3)}, S("3"), {3}, N},
+      {"Q_CountFields", {S("a,b,,c"), S(",")}, I(4), {1}, I(1)},
+      {"Q_CountFields", {N, S(",")}, I(1), {1}, I(1)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(4)}, I(4), {2}, I(1)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(-1)}, I(1), {2}, I(1)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(2)}, I(3), {1}, I(1)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(10)}, I(5), {1}, I(1)},
+      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(7)}, I(3), {2}, I(1)},
+  });
+}
+
+TEST_F(Heap, FieldWalksAskForNothingBeforeTheirRangeChecks) {
+  Check({
+      {"Q_NthField", {S("a,b"), S(""), I(1)}, N, {}, N},
+      {"Q_NthField", {S("a,b"), S(","), I(0)}, N, {}, N},
+      {"Q_CountFields", {S("a,b"), N}, I(0), {}, I(0)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(8)}, I(0), {}, I(0)},
+      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(8)}, I(0), {}, I(0)},
+      {"Q_NthFieldTop", {S("a,b"), S(""), I(2)}, I(0), {}, I(0)},
+  });
+}
+
+TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
+  const Value abc = S("a,b,c");
+  Check({
+      // The separator's copy, the head, then the whole result.
+      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {1, 2, 7}, abc, true},
+      {"Q_InsertField", {abc, S(","), I(1), S("X")}, S("X,a,b,c"), {1, 7}, abc, true},
+      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {1, 2}, S(""), true},
+      {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {3, 4, 9},
+       S("1AND2"), true},
+      // Beyond the last field: the source, padded.
+      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
+      // The head, then what is carried over.
+      {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {1, 2, 3}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {1, 4, 4}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {1, 3}, abc, true},
+      {"Q_RemoveField", {S("a,b,"), S(","), I(3)}, S("a,b"), {1, 4}, S("a,b,"), true},
+      {"Q_RemoveField", {S(",,"), S(","), I(3)}, S(","), {1, 2}, S(",,"), true},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,"), true},  // 0 bytes
+      {"Q_RemoveField", {abc, S(","), I(5)}, abc, {1}, abc, true},
+      // The head, then head and value, then the rest.
+      {"Q_ChangeField", {abc, S(","), I(2), S("X")}, S("a,X,c"), {1, 2, 3, 5}, abc, true},
+      {"Q_ChangeField", {abc, S(","), I(3), S("X")}, S("a,b,X"), {1, 4, 5}, abc, true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b"), true},
+      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {3, 4, 5, 9},
+       S("1and2AND3"), true},
+      // Nothing to prepare for an empty separator.
+      {"Q_InsertField", {abc, S(""), I(2), S("X")}, abc, {}, abc, true},
+      {"Q_RemoveField", {abc, N, I(2)}, abc, {}, abc, true},
+      {"Q_ChangeField", {abc, N, I(2), S("X")}, abc, {}, abc, true},
+  });
+}
+
 TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
   // Where the C library answers a request for 0 bytes with null (as it may),
   // the result is still built from the buffer, not from the source.
   const HeapCase cases[] = {
       {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {3, 0}, S("abc")},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,")},
+      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), {1, 0}, S("a")},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b")},
   };
   for (const HeapCase &c : cases) {
     std::string what = Describe(c);
@@ -208,7 +272,7 @@ TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
     ASSERT_EQ(calls.size(), 1u) << what;
     EXPECT_EQ(calls[0].name, "REALBuildString") << what;
     EXPECT_FALSE(calls[0].nullAddress) << what;
-    EXPECT_EQ(calls[0].number, 0) << what;
+    EXPECT_EQ(calls[0].number, static_cast<int32_t>(c.answer.bytes.size())) << what;
   }
 }
 
@@ -216,6 +280,8 @@ TEST_F(Heap, AResultWithNoBufferIsBuiltFromANullAddressAndNoBytes) {
   const HeapCase cases[] = {
       {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {3}, S("abcabc")},
       {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), {1}, S("aAaA")},
+      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), {1}, S("")},
+      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), {1}, S("")},
   };
   for (const HeapCase &c : cases) {
     std::string what = Describe(c);
