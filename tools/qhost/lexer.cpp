@@ -69,7 +69,6 @@ bool Lexer::Number(Token *token, SyntaxError *error) {
   if (digits == 0) return Fail(at_, "&h must be followed by hexadecimal digits", error);
   if (i < line_.size() && IsNameChar(line_[i]))
     return Fail(i, std::string("unexpected \"") + line_[i] + "\" in a number", error);
-  if (hex && digits > 8) value = kCap;
   token->kind = hex ? Token::kHex : Token::kDecimal;
   token->magnitude = value;
   token->end = at_ = i;

@@ -154,8 +154,7 @@ LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError
   if (parser.Peek().kind == Token::kEnd) return LineKind::kEmpty;
   if (!parser.Expression(expr, 0)) return LineKind::kError;
   if (parser.Peek().kind != Token::kEnd) {
-    parser.Fail(parser.Peek().begin,
-                std::string("unexpected ") + Describe(parser.Peek()) + " after the expression");
+    parser.Unexpected("the end of the line");
     return LineKind::kError;
   }
   *end = parser.lastEnd();

@@ -12,8 +12,9 @@
 //   integer    := [ "-" ] digits | [ "-" ] &h hexdigits
 //   Nil        := the null String handle (any letter case)
 //
-// Decimal integers run from -2147483648 to 2147483647; &h takes up to eight
-// hexadecimal digits as the 32-bit pattern (&hFFFFFFFF is -1).  Names and
+// Decimal integers run from -2147483648 to 2147483647; &h takes &h0 to
+// &hFFFFFFFF as the 32-bit pattern (&hFFFFFFFF is -1), and a minus before it
+// negates that value.  Anything beyond is refused, never wrapped.  Names and
 // Nil are matched in any letter case.  A ' outside a literal starts a comment
 // that runs to the end of the line.
 //
