@@ -1,0 +1,47 @@
+#include "fields/field_walk.h"
+
+#include "sjis/search.h"
+
+bool PrepareSeparator(Separator *separator, ByteSpan text) {
+  separator->text = text;
+  return BuildShiftTable(&separator->table, text.bytes, text.length, kFold, kForward);
+}
+
+void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
+
+const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
+  return SearchCharsFolded(cursor.start, cursor.remaining, separator.text.bytes,
+                           separator.text.length, &separator.table);
+}
+
+void Advance(FieldCursor *cursor, const unsigned char *occurrence, const Separator &separator) {
+  // The occurrence lies wholly inside the remaining bytes, so the new start
+  // is at most the end of the text.
+  const unsigned char *start = occurrence + separator.text.length;
+  cursor->remaining -= static_cast<int32_t>(start - cursor->start);
+  cursor->start = start;
+}
+
+int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
+  for (int32_t passed = 0; passed < k; passed++) {
+    const unsigned char *occurrence = NextSeparator(*cursor, separator);
+    if (!occurrence) return k - passed;
+    Advance(cursor, occurrence, separator);
+  }
+  return 0;
+}
+
+FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t position) {
+  FieldCursor cursor = StartCursor(text);
+  FieldAt at = {0, 0};
+  for (;;) {
+    at.number++;
+    at.offset = CursorOffset(cursor, text);
+    const unsigned char *occurrence = NextSeparator(cursor, separator);
+    if (!occurrence) break;
+    Advance(&cursor, occurrence, separator);
+    // Offsets, never addresses, are compared with the position.
+    if (CursorOffset(cursor, text) >= position) break;
+  }
+  return at;
+}

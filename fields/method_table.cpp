@@ -1,0 +1,30 @@
+// The rows the field plug-in registers, in this order, with the host.  The
+// declaration texts are the host's names for the methods and are matched by
+// it letter for letter: the capital "Point", and "As" and "as" where each
+// stands.
+#include "fields/field_methods.h"
+#include "frame/plugin_frame.h"
+
+#define ROW(method, declaration) {reinterpret_cast<void *>(&method), nullptr, declaration}
+
+const MethodDefinition kMethodTable[] = {
+    ROW(Q_NthField,
+        "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String"),
+    ROW(Q_CountFields, "Q_CountFields(source As String, separator As String) as Integer"),
+    ROW(Q_FieldTop,
+        "Q_FieldTop(source As String, separator As String, Point as Integer) as Integer"),
+    ROW(Q_NthFieldTop,
+        "Q_NthFieldTop(source As String, separator As String, fieldNumber as Integer) as Integer"),
+    ROW(Q_FieldNumber,
+        "Q_FieldNumber(source As String, separator As String, fieldNumber as Integer) as Integer"),
+    ROW(Q_InsertField,
+        "Q_InsertField(source As String, separator As String, fieldNumber as Integer, "
+        "value as String) as String"),
+    ROW(Q_RemoveField,
+        "Q_RemoveField(source As String, separator As String, fieldNumber as Integer) as String"),
+    ROW(Q_ChangeField,
+        "Q_ChangeField(source As String, separator As String, fieldNumber as Integer, "
+        "value as String) as String"),
+};
+
+const int32_t kMethodTableRows = sizeof kMethodTable / sizeof kMethodTable[0];

@@ -1,0 +1,24 @@
+// Q_ChangeField: new bytes for field n, the separators around it kept.
+#include "fields/field_edit.h"
+#include "fields/field_methods.h"
+
+HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldNumber,
+                         HostString value) {
+  ByteSpan with = ReadHostString(value);
+  FieldEdit edit;
+  if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
+  if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
+  // head, value, then from the occurrence after field n to the end.
+  const unsigned char *after =
+      edit.cursor.remaining > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;
+  if (!StartWithHead(&edit) || !ResizeTo(&edit, static_cast<int64_t>(edit.used) + with.length))
+    return Unchanged(&edit, source);
+  Put(&edit, with);
+  if (after) {
+    const int32_t carried = static_cast<int32_t>(TextEnd(edit) - after);
+    if (!ResizeTo(&edit, static_cast<int64_t>(edit.used) + carried))
+      return Unchanged(&edit, source);
+    Put(&edit, after, carried);
+  }
+  return FinishEdit(&edit, edit.used);
+}

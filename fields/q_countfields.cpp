@@ -1,0 +1,20 @@
+// Q_CountFields: one more field than there are separator occurrences.
+#include "fields/field_methods.h"
+#include "fields/field_walk.h"
+
+int32_t Q_CountFields(HostString source, HostString separator) {
+  ByteSpan text = ReadHostString(source), sep = ReadHostString(separator);
+  if (sep.length == 0) return 0;
+  Separator s;
+  if (!PrepareSeparator(&s, sep)) return 1;
+  FieldCursor cursor = StartCursor(text);
+  int32_t count = 1;
+  while (const unsigned char *occurrence = NextSeparator(cursor, s)) {
+    // Only a 2^31 - 1 byte text made of a one-byte separator has one field
+    // more than an Integer holds; it is answered with the largest Integer.
+    if (count < INT32_MAX) count++;
+    Advance(&cursor, occurrence, s);
+  }
+  ReleaseSeparator(&s);
+  return count;
+}

@@ -1,0 +1,20 @@
+// Q_InsertField: a new field before field n.
+#include "fields/field_edit.h"
+#include "fields/field_methods.h"
+
+HostString Q_InsertField(HostString source, HostString separator, int32_t fieldNumber,
+                         HostString value) {
+  ByteSpan with = ReadHostString(value);
+  FieldEdit edit;
+  if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
+  if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
+  // head, value, the separator argument, rest.
+  const ByteSpan sep = edit.separator.text, rest = {edit.cursor.start, edit.cursor.remaining};
+  if (!StartWithHead(&edit) ||
+      !ResizeTo(&edit, static_cast<int64_t>(edit.used) + with.length + sep.length + rest.length))
+    return Unchanged(&edit, source);
+  Put(&edit, with);
+  Put(&edit, sep);
+  Put(&edit, rest);
+  return FinishEdit(&edit, edit.used);
+}

@@ -1,0 +1,110 @@
+// The field plug-in's table as the host sees it, and the two plug-ins side
+// by side in one host process, each with its own frame.
+#include <algorithm>
+
+#include "tests/plugin_test.h"
+
+namespace {
+
+using host::Event;
+
+const char *const kFieldsDeclarations[] = {
+    "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String",
+    "Q_CountFields(source As String, separator As String) as Integer",
+    "Q_FieldTop(source As String, separator As String, Point as Integer) as Integer",
+    "Q_NthFieldTop(source As String, separator As String, fieldNumber as Integer) as Integer",
+    "Q_FieldNumber(source As String, separator As String, fieldNumber as Integer) as Integer",
+    "Q_InsertField(source As String, separator As String, fieldNumber as Integer, "
+    "value as String) as String",
+    "Q_RemoveField(source As String, separator As String, fieldNumber as Integer) as String",
+    "Q_ChangeField(source As String, separator As String, fieldNumber as Integer, "
+    "value as String) as String",
+};
+
+class FieldsFrame : public ::testing::Test {
+ protected:
+  // Loads a fresh copy of the file, so that its frame starts empty.
+  const host::Plugin *Load(const std::string &path) {
+    std::string error;
+    std::string copy = FreshCopy(path);
+    const host::Plugin *plugin = host_.Load(copy, &error);
+    RemoveCopy(copy);  // the loaded library stays mapped
+    EXPECT_NE(plugin, nullptr) << error;
+    return plugin;
+  }
+  Value Call(const std::string &name, const std::vector<Value> &args) {
+    Value result;
+    std::string error;
+    EXPECT_TRUE(host_.Call(name, args, &result, &error)) << error;
+    return result;
+  }
+  int Count(Event::Kind kind, const char *name) {
+    auto events = host_.Events();
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event &e) {
+      return e.kind == kind && e.name == name;
+    }));
+  }
+
+  host::Host host_;
+};
+
+TEST_F(FieldsFrame, AnnouncesVersion5ThenRegistersTheEightRowsInOrder) {
+  const host::Plugin *plugin = Load(QP_NTHFIELDS_PLUGIN);
+  ASSERT_NE(plugin, nullptr);
+  std::vector<Event> calls;
+  for (const Event &e : host_.Events())
+    if (e.kind == Event::kCall) calls.push_back(e);
+  ASSERT_EQ(calls.size(), 9u);
+  EXPECT_EQ(calls[0].name, "RegisterPluginVersion");
+  EXPECT_EQ(calls[0].number, 5);
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 1);
+  for (size_t i = 0; i < 8; i++) {
+    EXPECT_EQ(calls[i + 1].name, "PluginRegisterMethod");
+    EXPECT_STREQ(calls[i + 1].row->declaration, kFieldsDeclarations[i]);
+    EXPECT_EQ(calls[i + 1].row->setter, nullptr);
+    EXPECT_NE(calls[i + 1].row->function, nullptr);
+  }
+  ASSERT_EQ(plugin->methods.size(), 8u);
+  EXPECT_EQ(plugin->methods[2].signature.parameters[2].name, "Point");
+}
+
+TEST_F(FieldsFrame, BothPlugInsLoadIntoOneHostEachWithItsOwnTableAndFrame) {
+  const host::Plugin *strings = Load(QP_STRINGS_PLUGIN);
+  const host::Plugin *fields = Load(QP_NTHFIELDS_PLUGIN);
+  ASSERT_NE(strings, nullptr);
+  ASSERT_NE(fields, nullptr);
+  ASSERT_EQ(strings->methods.size(), 12u);
+  ASSERT_EQ(fields->methods.size(), 8u);
+  for (const host::Method &m : strings->methods)
+    EXPECT_EQ(m.signature.name.find("Field"), std::string::npos) << m.declaration;
+  for (size_t i = 0; i < 8; i++) EXPECT_EQ(fields->methods[i].declaration, kFieldsDeclarations[i]);
+  // Each file bound the host's entries through its own cache.
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 2);
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), S("b"));
+  EXPECT_EQ(Call("Q_NthField", {S("a,b"), S(","), I(2)}), S("b"));
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(3), I(1)}), S("c"));
+  EXPECT_EQ(Call("Q_ChangeField", {S("a,b"), S(","), I(1), S("x")}), S("x,b"));
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 2);
+  // Running one file's main again registers its own rows only.
+  host_.ClearEvents();
+  host_.RunMain(fields);
+  EXPECT_EQ(Count(Event::kCall, "PluginRegisterMethod"), 8);
+  EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 0);
+  EXPECT_EQ(strings->methods.size(), 12u);
+  EXPECT_EQ(fields->methods.size(), 8u);
+  EXPECT_EQ(Call("Q_InStr", {I(1), S("a,b"), S("B")}), I(3));
+  EXPECT_EQ(Call("Q_CountFields", {S("a,b"), S(",")}), I(2));
+}
+
+TEST_F(FieldsFrame, WithoutREALBuildStringStringResultsAreNull) {
+  host_.Withhold(host::Entry::kREALBuildString);
+  Load(QP_NTHFIELDS_PLUGIN);
+  EXPECT_EQ(Call("Q_NthField", {S("a,b"), S(","), I(1)}), N);
+  EXPECT_EQ(Call("Q_InsertField", {S("a,b"), S(","), I(1), S("x")}), N);  // buffer released
+  EXPECT_EQ(Call("Q_RemoveField", {S("a,b"), S(","), I(1)}), N);
+  EXPECT_EQ(Call("Q_ChangeField", {S("a,b"), S(","), I(9), S("x")}), N);
+  EXPECT_EQ(Call("Q_ChangeField", {S("a,b"), S(""), I(1), S("x")}), N);
+  EXPECT_EQ(Call("Q_CountFields", {S("a,b"), S(",")}), I(2));  // integers need no entry
+}
+
+}  // namespace
