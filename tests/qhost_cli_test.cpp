@@ -196,4 +196,14 @@ TEST(QhostCli, LoadsTheBuiltPlugInsByDefault) {
 #endif
 }
 
+#ifdef QP_FIELDS_PLUGIN
+TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {
+  Outcome o = Qhost({"--hex", "-e", "Q_NthField(\"a,,b\", \",\", 2)", "-e",
+                     "Q_NthField(\"a,,b\", \",\", 0)", "-e",
+                     "Q_InsertField(\"東京\", \",\", 2, Q_NthField(\"x\", \",\", 9))"});
+  EXPECT_EQ(o.out, "\"\" []\nNil\n\"東京,\" [93 8C 8B 9E 2C]\n") << o.err;
+  EXPECT_EQ(o.status, 0);
+}
+#endif
+
 }  // namespace
