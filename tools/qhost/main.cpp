@@ -8,8 +8,8 @@
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -49,22 +49,18 @@ const char kUsageText[] =
     "' comment.  Exit status: 0 success, 1 an expression failed, 2 bad usage or a\n"
     "plug-in that cannot be loaded.\n";
 
-bool Exists(const std::string &path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-// A default plug-in: its build-tree file, or else the file of that name in
-// ../Plugins beside this program (the installed layout).
+// A default plug-in: the file of that name in ../Plugins beside this
+// program when there is one (the installed layout), or else the file the
+// build made.
 std::string DefaultPlugin(const std::string &built) {
-  if (Exists(built)) return built;
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return built;
   std::string dir(self, static_cast<size_t>(n));
   dir = dir.substr(0, dir.rfind('/'));
   std::string installed = dir + "/../Plugins/" + built.substr(built.rfind('/') + 1);
-  return Exists(installed) ? installed : built;
+  char resolved[PATH_MAX];
+  return realpath(installed.c_str(), resolved) ? std::string(resolved) : built;
 }
 
 void List(const qhost::Catalog &catalog) {
