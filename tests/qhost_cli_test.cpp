@@ -1,9 +1,13 @@
 // qhost end to end: the program is run with arguments and standard input,
 // and its output, messages and exit status are compared.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +120,8 @@ TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
             "Q_Mid(source As String, start As Integer, length As Integer) as String\n");
   EXPECT_EQ(echoed.status, 1);
 
-  Outcome piped = Qhost({}, "Q_Mid(\"abc\", 1, 1)\r\nQ_Mid(\"abc\", 2, 1)");  // no final newline
+  // A UTF-8 mark, CRLF line ends, no final newline.
+  Outcome piped = Qhost({}, "\xEF\xBB\xBFQ_Mid(\"abc\", 1, 1)\r\nQ_Mid(\"abc\", 2, 1)");
   EXPECT_EQ(piped.out, "\"a\"\n\"b\"\n");
   EXPECT_EQ(piped.status, 0);
   unlink(path.c_str());
@@ -194,6 +199,53 @@ TEST(QhostCli, LoadsTheBuiltPlugInsByDefault) {
 #ifdef QP_FIELDS_PLUGIN
   EXPECT_NE(o.out.find(std::string(QP_FIELDS_PLUGIN) + "\n"), std::string::npos) << o.out;
 #endif
+}
+
+// At a terminal: a prompt, answers, and the history kept for the next session.
+TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
+  std::string home = ::testing::TempDir() + "qhost_home_" + std::to_string(getpid());
+  mkdir(home.c_str(), 0700);
+  int terminal = -1;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("HOME", home.c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    execl(QHOST_PROGRAM, QHOST_PROGRAM, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  // Each line is typed once the prompt is up, as a person would.
+  std::string seen;
+  auto upTo = [&](const std::string &wanted) {
+    char buffer[4096];
+    while (seen.find(wanted) == std::string::npos) {
+      pollfd ready{terminal, POLLIN, 0};
+      if (poll(&ready, 1, 10000) <= 0) return false;  // a hung prompt fails, not hangs
+      ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  };
+  auto type = [&](const std::string &keys) {
+    return write(terminal, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  };
+  EXPECT_TRUE(upTo("qhost> ") && type("Q_Mid(\"日本語\", 2, 1)\r"));
+  EXPECT_TRUE(upTo("\"本\"") && upTo("qhost> ") && type("Q_Mid(\"a\")\r"));
+  EXPECT_TRUE(upTo("not 1") && upTo("qhost> ") && type("\x04"));
+  upTo("\x01");  // everything up to the end
+  close(terminal);
+  kill(pid, SIGKILL);  // a no-op unless it hung
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_NE(seen.find("qhost> "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\"本\""), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Q_Mid takes 3 arguments, not 1"), std::string::npos) << seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string history = Slurp(home + "/.qhost_history");
+  EXPECT_NE(history.find("Q_Mid(\"日本語\", 2, 1)\nQ_Mid(\"a\")\n"), std::string::npos) << history;
+  unlink((home + "/.qhost_history").c_str());
+  rmdir(home.c_str());
 }
 
 #ifdef QP_FIELDS_PLUGIN

@@ -78,6 +78,7 @@ void Runner::Stream(const std::string &name, FILE *in) {
     while ((c = getc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
     if (c == EOF && line.empty()) break;
     number++;
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // a UTF-8 mark
     Line(name + ":" + std::to_string(number), line);
     if (c == EOF) break;
   }
