@@ -216,16 +216,21 @@ TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
   }
   // Each line is typed once the prompt is up, as a person would.
   std::string seen;
+  size_t from = 0;  // what was already waited for
   auto upTo = [&](const std::string &wanted) {
     char buffer[4096];
-    while (seen.find(wanted) == std::string::npos) {
+    for (;;) {
+      size_t at = seen.find(wanted, from);
+      if (at != std::string::npos) {
+        from = at + wanted.size();
+        return true;
+      }
       pollfd ready{terminal, POLLIN, 0};
       if (poll(&ready, 1, 10000) <= 0) return false;  // a hung prompt fails, not hangs
       ssize_t n = read(terminal, buffer, sizeof buffer);
       if (n <= 0) return false;
       seen.append(buffer, static_cast<size_t>(n));
     }
-    return true;
   };
   auto type = [&](const std::string &keys) {
     return write(terminal, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
