@@ -11,7 +11,9 @@ foreach(plugin Q_Strings Q_NthFields)
   endif()
 endforeach()
 install(TARGETS ${QP_INSTALLED_PLUGINS} LIBRARY DESTINATION Plugins)
-install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET qhost)
+  install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES README.md docs/methods.md examples/tour.bas
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
