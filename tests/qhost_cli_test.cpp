@@ -133,14 +133,15 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
   const struct {
     const char *expression, *message;
   } cases[] = {
-      {"Q_Midd(\"a\", 1, 1)", "-e 1: column 1: no method named Q_Midd is registered; nearest: Q_Mid"},
+      {"Q_Midd(\"a\", 1, 1)",
+       "-e 1: column 1: no method named Q_Midd is registered; nearest: Q_Mid"},
       {"InStr(1, \"a\", \"a\")", "nearest: Q_InStr"},
       {"Q_Mid(\"a\", 1)",
        "column 1: Q_Mid takes 3 arguments, not 2; the declaration is Q_Mid(source As String, "
        "start As Integer, length As Integer) as String"},
       {"Q_Mid(\"a\", \"1\", 1)",
-       "column 12: argument 2 of Q_Mid (start) must be an Integer, not a String; the declaration is "
-       "Q_Mid("},
+       "column 12: argument 2 of Q_Mid (start) must be an Integer, not a String; the "
+       "declaration is Q_Mid("},
       {"Q_Mid(\"a\", Nil, 1)", "argument 2 of Q_Mid (start) must be an Integer, not Nil"},
       {"Q_Mid(5, 1, 1)", "argument 1 of Q_Mid (source) must be a String, not an Integer"},
       {"Q_Mid(\"日本é\", 1, 1)", "column 10: the text has no CP932 form for U+00E9 (é)"},

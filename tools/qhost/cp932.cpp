@@ -39,7 +39,11 @@ bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *sto
 // The code point of the UTF-8 sequence at `s` (of `n` bytes), or -1.
 int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
   if (n == 0) return -1;
-  int extra = s[0] < 0x80 ? 0 : (s[0] >> 5) == 6 ? 1 : (s[0] >> 4) == 14 ? 2 : (s[0] >> 3) == 30 ? 3 : -1;
+  int extra = s[0] < 0x80 ? 0
+              : (s[0] >> 5) == 6 ? 1
+              : (s[0] >> 4) == 14 ? 2
+              : (s[0] >> 3) == 30 ? 3
+                                  : -1;
   if (extra < 0 || static_cast<size_t>(extra) >= n) return -1;
   int32_t cp = extra == 0 ? s[0] : s[0] & (0x3F >> extra);
   for (int i = 1; i <= extra; i++) {
@@ -66,7 +70,8 @@ void AppendEscape(unsigned char b, std::string *out) {
 bool OneCharacter(const char *unit, size_t n, std::string *utf8) {
   size_t stop = 0, width = 0;
   if (!Convert(FromCp932Converter(), unit, n, utf8, &stop)) return false;
-  int32_t cp = DecodeUtf8(reinterpret_cast<const unsigned char *>(utf8->data()), utf8->size(), &width);
+  auto *text = reinterpret_cast<const unsigned char *>(utf8->data());
+  int32_t cp = DecodeUtf8(text, utf8->size(), &width);
   return cp >= 0 && width == utf8->size() && Printable(cp);
 }
 

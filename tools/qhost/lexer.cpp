@@ -18,6 +18,8 @@ int HexValue(char c) {
   return -1;
 }
 
+int DecimalValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
 }  // namespace
 
 size_t ColumnAt(const std::string &line, size_t offset) {
@@ -61,7 +63,7 @@ bool Lexer::Number(Token *token, SyntaxError *error) {
   size_t digits = 0;
   uint64_t value = 0;
   for (; i < line_.size(); i++, digits++) {
-    int d = hex ? HexValue(line_[i]) : (isdigit(static_cast<unsigned char>(line_[i])) ? line_[i] - '0' : -1);
+    int d = hex ? HexValue(line_[i]) : DecimalValue(line_[i]);
     if (d < 0) break;
     value = value * (hex ? 16 : 10) + static_cast<uint64_t>(d);
     if (value > kCap) value = kCap;
