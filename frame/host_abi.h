@@ -42,9 +42,9 @@ typedef const char *(*StringGetCStringEntry)(HostString s);
 
 }  // extern "C"
 
-// The layout that host-abi.md fixes, checked wherever this header is
-// compiled: every field one address wide, in the stated order, no padding;
-// on a 32-bit target the four 32-bit words of the host's string record.
+// The host's binary layout, checked wherever this header is compiled:
+// every field one address wide, in the stated order, no padding; on a
+// 32-bit target the four 32-bit words of the host's string record.
 constexpr size_t kHostWordBytes = sizeof(void *);
 static_assert(sizeof(intptr_t) == kHostWordBytes && alignof(intptr_t) == alignof(void *),
               "the length word is one address wide");
