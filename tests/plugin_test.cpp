@@ -83,3 +83,35 @@ Value PluginTest::Call(const std::string &name, const std::vector<Value> &args) 
   EXPECT_TRUE(host_->Call(name, args, &result, &error)) << error;
   return result;
 }
+
+const host::Plugin *FreshHostTest::LoadFresh(const std::string &path,
+                                             std::initializer_list<host::Entry> withheld) {
+  for (host::Entry e : withheld) host_.Withhold(e);
+  std::string error;
+  std::string copy = FreshCopy(path);
+  const host::Plugin *plugin = host_.Load(copy, &error);
+  RemoveCopy(copy);  // the loaded library stays mapped
+  EXPECT_NE(plugin, nullptr) << error;
+  return plugin;
+}
+
+Value FreshHostTest::Call(const std::string &name, const std::vector<Value> &args) {
+  Value result;
+  std::string error;
+  EXPECT_TRUE(host_.Call(name, args, &result, &error)) << error;
+  return result;
+}
+
+int FreshHostTest::Count(host::Event::Kind kind, const char *name) const {
+  auto events = host_.Events();
+  return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const host::Event &e) {
+    return e.kind == kind && e.name == name;
+  }));
+}
+
+std::vector<host::Event> FreshHostTest::Calls() const {
+  std::vector<host::Event> calls;
+  for (const host::Event &e : host_.Events())
+    if (e.kind == host::Event::kCall) calls.push_back(e);
+  return calls;
+}
