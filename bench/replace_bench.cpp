@@ -35,7 +35,8 @@ void ReplacePeer(benchmark::State &state) {
 
 // The appends Q_ReplaceAll makes for the corpus, replayed into a realloc'd
 // buffer: `geometric` false adds the larger of need and 1024 bytes to the
-// capacity, true the larger of need, 1024 and half the capacity.
+// capacity; true does so too below 64 KiB and from there adds the largest
+// of need, 1024 and half the capacity, as Q_ReplaceAll does.
 void Growth(benchmark::State &state, bool geometric) {
   const std::string &text = Corpus();
   size_t resizes = 0;
@@ -46,7 +47,7 @@ void Growth(benchmark::State &state, bool geometric) {
     auto append = [&](const char *bytes, size_t count) {
       if (capacity - used < count) {
         size_t grow = count > 1024 ? count : 1024;
-        if (geometric && capacity / 2 > grow) grow = capacity / 2;
+        if (geometric && capacity >= 64 * 1024 && capacity / 2 > grow) grow = capacity / 2;
         capacity += grow;
         buffer = static_cast<char *>(realloc(buffer, capacity));
         resizes++;

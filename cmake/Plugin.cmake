@@ -1,6 +1,6 @@
 # Settings shared by everything that goes into a plug-in file, and
-# add_plugin(NAME SOURCES...), which makes NAME.so from the frame, the text
-# engine and the given sources.
+# add_plugin(NAME SOURCES...), which makes NAME.so (NAME.dll on Windows) from
+# the frame, the text engine and the given sources.
 #
 # A plug-in runs inside someone else's process: it is built without
 # exceptions and RTTI, hides every symbol but REALPluginMain, and links only
@@ -12,11 +12,22 @@ target_compile_options(plugin_code INTERFACE
 target_include_directories(plugin_code INTERFACE ${PROJECT_SOURCE_DIR})
 
 set(QP_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
+set(QP_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/plugin.def)
 
 function(add_plugin name)
   add_library(${name} MODULE ${ARGN}
     $<TARGET_OBJECTS:plugin_frame> $<TARGET_OBJECTS:sjis_engine>)
   target_link_libraries(${name} PRIVATE plugin_code)
+  if(WIN32)
+    # A DLL exports what its module definition file lists and nothing else;
+    # -static keeps libgcc and winpthread inside it, so that it imports only
+    # the C runtime and kernel32.
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll"
+      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
+      LINK_DEPENDS ${QP_EXPORTS_DEF})
+    target_link_options(${name} PRIVATE ${QP_EXPORTS_DEF} -static)
+    return()
+  endif()
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
     LINK_DEPENDS ${QP_EXPORTS_MAP})

@@ -53,6 +53,9 @@ R Dispatch(void *function, const Slot *slot, size_t left, A... done) {
   return reinterpret_cast<R (*)(A...)>(function)(done...);
 }
 
+// The strings of the Host::Call running on this thread, or null outside one.
+thread_local std::vector<HostString> *callStrings = nullptr;
+
 Event Happened(Event::Kind kind, const char *name) {
   Event e;
   e.kind = kind;
@@ -99,6 +102,10 @@ struct Entries {
       e.handle = s;
       active->Record(e);
     }
+    if (callStrings) {
+      callStrings->push_back(s);
+      return s;
+    }
     std::lock_guard<std::mutex> lock(active->mutex_);
     active->strings_.push_back(s);
     return s;
@@ -134,8 +141,9 @@ void Host::Withhold(Entry entry, bool withheld) {
 }
 
 void Host::Record(Event event) {
+  if (!recording_.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (recording_) events_.push_back(std::move(event));
+  events_.push_back(std::move(event));
 }
 
 std::vector<Event> Host::Events() const {
@@ -148,15 +156,9 @@ void Host::ClearEvents() {
   events_.clear();
 }
 
-void Host::SetRecording(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  recording_ = on;
-}
+void Host::SetRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
 
-bool Host::Recording() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return recording_;
-}
+bool Host::Recording() const { return recording_.load(std::memory_order_relaxed); }
 
 int32_t Host::CallPrepared(const Method *method, const Argument *args, size_t count,
                            HostString *string) {
@@ -236,14 +238,19 @@ bool Host::Call(const std::string &name, const std::vector<Value> &args, Value *
     if (error) *error = "no method named " + name + " is registered";
     return false;
   }
-  const Signature &sig = method->signature;
+  return Call(*method, args, result, error);
+}
+
+bool Host::Call(const Method &method, const std::vector<Value> &args, Value *result,
+                std::string *error) {
+  const Signature &sig = method.signature;
   auto misfit = [&](const std::string &what) {
-    if (error) *error = what + "; the declaration is " + method->declaration;
+    if (error) *error = what + "; the declaration is " + method.declaration;
     return false;
   };
   if (args.size() != sig.parameters.size())
-    return misfit(name + " takes " + std::to_string(sig.parameters.size()) + " arguments, not " +
-                  std::to_string(args.size()));
+    return misfit(sig.name + " takes " + std::to_string(sig.parameters.size()) +
+                  " arguments, not " + std::to_string(args.size()));
   if (args.size() > kMaxParameters) return misfit("the stand-in passes at most 6 arguments");
   Slot slots[kMaxParameters] = {};
   for (size_t i = 0; i < args.size(); i++) {
@@ -253,25 +260,39 @@ bool Host::Call(const std::string &name, const std::vector<Value> &args, Value *
                     ") must be " + TypeName(sig.parameters[i].type));
     slots[i].integer = wantInteger;
     slots[i].number = args[i].integer;
-    if (args[i].kind == Value::kString) slots[i].string = NewString(args[i].bytes);
   }
-  void *function = method->row->function;
+  for (size_t i = 0; i < args.size(); i++) {
+    if (args[i].kind == Value::kString)
+      slots[i].string = MakeString(args[i].bytes.data(), static_cast<int32_t>(args[i].bytes.size()));
+  }
+  std::vector<HostString> built;
+  std::vector<HostString> *outer = callStrings;
+  callStrings = &built;
+  void *function = method.row->function;
   Value out;
+  HostString returned = nullptr;
   switch (sig.result) {
     case Type::kInteger:
       out = Value::Int(Dispatch<int32_t>(function, slots, args.size()));
       break;
-    case Type::kString: {
-      HostString s = Dispatch<HostString>(function, slots, args.size());
-      out = s ? Value::Str(Text(s)) : Value::Null();
-      Release(s);
+    case Type::kString:
+      returned = Dispatch<HostString>(function, slots, args.size());
+      out = returned ? Value::Str(Text(returned)) : Value::Null();
       break;
-    }
     case Type::kNone:
       Dispatch<void>(function, slots, args.size());
       break;
   }
-  for (size_t i = 0; i < args.size(); i++) Release(slots[i].string);
+  callStrings = outer;
+  for (size_t i = 0; i < args.size(); i++) FreeString(slots[i].string);
+  for (HostString s : built) {
+    if (s == returned) {
+      FreeString(s);
+    } else {
+      std::lock_guard<std::mutex> lock(mutex_);
+      strings_.push_back(s);
+    }
+  }
   if (result) *result = out;
   return true;
 }

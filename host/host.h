@@ -8,12 +8,16 @@
 //
 // The entries are plain C functions without a context argument, so one Host
 // at a time serves the process.  Its methods may be called from several
-// threads at once.
+// threads at once.  A call through a Method found beforehand, with the
+// events not recorded, takes no lock of the host's: threads calling plug-in
+// methods at once then share nothing in the stand-in that would order what
+// they do inside the plug-ins.
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
 #include <stdint.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +116,12 @@ class Host {
   // shows the declaration, for an unknown name or arguments that do not fit.
   bool Call(const std::string &name, const std::vector<Value> &args, Value *result,
             std::string *error);
+  // The same for a method found before.  The argument strings, and the
+  // strings that REALBuildString makes on this thread during the call, are
+  // the call's own: none goes through the host's shared list, except a
+  // string the plug-in made and did not return, which the host keeps.
+  bool Call(const Method &method, const std::vector<Value> &args, Value *result,
+            std::string *error);
 
   // Calls `method` with `args` as they are, for callers that repeat one call
   // many times (benchmarks): nothing is copied, parsed or checked, and with
@@ -138,7 +148,7 @@ class Host {
 
   mutable std::mutex mutex_;
   bool withheld_[kEntryCount] = {};
-  bool recording_ = true;
+  std::atomic<bool> recording_{true};
   std::vector<Event> events_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   Plugin *registering_ = nullptr;

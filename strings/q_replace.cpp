@@ -14,16 +14,21 @@ struct OutputBuffer {
   int32_t used;
 };
 
-// Makes room for `need` more bytes, growing the capacity by the largest of
-// need, 1024 and half the capacity.  The growth in proportion keeps a long
-// result to a few dozen resizes (a fixed step of 1024 bytes makes one per
-// KiB, each of which may copy the whole buffer); up to a capacity of 2048
-// the two rules agree.  A capacity past 2^31 - 1 is a failure, like a failed
-// resize; either way the old buffer stays with the caller.
+// Makes room for `need` more bytes, growing the capacity by the larger of
+// need and 1024, and from a capacity of 64 KiB on by half the capacity when
+// that is larger still.  A fixed step makes one resize per KiB of result,
+// each of which may copy the whole buffer; with the growth in proportion a
+// 64 MiB result takes some 80 (64 of them on the way to 64 KiB).
+// A capacity past 2^31 - 1 is cut to 2^31 - 1 when the bytes still fit, and
+// is a failure otherwise, like a failed resize; either way the old buffer
+// stays with the caller.
+static constexpr int32_t kProportionalGrowthFrom = 64 * 1024;
+
 static bool EnsureRoom(OutputBuffer *out, int64_t need) {
   if (out->capacity - out->used >= need) return true;
   int64_t grow = need > 1024 ? need : 1024;
-  if (out->capacity / 2 > grow) grow = out->capacity / 2;
+  if (out->capacity >= kProportionalGrowthFrom && out->capacity / 2 > grow)
+    grow = out->capacity / 2;
   int64_t capacity = out->capacity + grow;
   if (capacity > INT32_MAX && out->used + need <= INT32_MAX) capacity = INT32_MAX;
   if (capacity > INT32_MAX) return false;

@@ -1,7 +1,5 @@
 // The field plug-in's table as the host sees it, and the two plug-ins side
 // by side in one host process, each with its own frame.
-#include <algorithm>
-
 #include "tests/plugin_test.h"
 
 namespace {
@@ -21,39 +19,15 @@ const char *const kFieldsDeclarations[] = {
     "value as String) as String",
 };
 
-class FieldsFrame : public ::testing::Test {
+class FieldsFrame : public FreshHostTest {
  protected:
-  // Loads a fresh copy of the file, so that its frame starts empty.
-  const host::Plugin *Load(const std::string &path) {
-    std::string error;
-    std::string copy = FreshCopy(path);
-    const host::Plugin *plugin = host_.Load(copy, &error);
-    RemoveCopy(copy);  // the loaded library stays mapped
-    EXPECT_NE(plugin, nullptr) << error;
-    return plugin;
-  }
-  Value Call(const std::string &name, const std::vector<Value> &args) {
-    Value result;
-    std::string error;
-    EXPECT_TRUE(host_.Call(name, args, &result, &error)) << error;
-    return result;
-  }
-  int Count(Event::Kind kind, const char *name) {
-    auto events = host_.Events();
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event &e) {
-      return e.kind == kind && e.name == name;
-    }));
-  }
-
-  host::Host host_;
+  const host::Plugin *Load(const std::string &path) { return LoadFresh(path); }
 };
 
 TEST_F(FieldsFrame, AnnouncesVersion5ThenRegistersTheEightRowsInOrder) {
   const host::Plugin *plugin = Load(QP_NTHFIELDS_PLUGIN);
   ASSERT_NE(plugin, nullptr);
-  std::vector<Event> calls;
-  for (const Event &e : host_.Events())
-    if (e.kind == Event::kCall) calls.push_back(e);
+  std::vector<Event> calls = Calls();
   ASSERT_EQ(calls.size(), 9u);
   EXPECT_EQ(calls[0].name, "RegisterPluginVersion");
   EXPECT_EQ(calls[0].number, 5);

@@ -1,8 +1,6 @@
 // The frame as the host sees it: the version, the rows, and the binding of
 // entries by name, with each entry supplied or withheld.  Every test loads a
 // fresh copy of the plug-in file, so that its entry cache starts empty.
-#include <algorithm>
-
 #include "tests/plugin_test.h"
 
 namespace {
@@ -25,39 +23,12 @@ const char *const kStringsDeclarations[] = {
     "Q_ToWordLength(source As String, length As Integer) as Integer",
 };
 
-class Frame : public ::testing::Test {
+class Frame : public FreshHostTest {
  protected:
-  // Loads a fresh copy with the given entries withheld; the events start
-  // with the load.
+  // Loads a fresh copy with the given entries withheld.
   const host::Plugin *Load(std::initializer_list<Entry> withheld = {}) {
-    for (Entry e : withheld) host_.Withhold(e);
-    std::string error;
-    std::string copy = FreshCopy(QP_STRINGS_PLUGIN);
-    const host::Plugin *plugin = host_.Load(copy, &error);
-    RemoveCopy(copy);  // the loaded library stays mapped
-    EXPECT_NE(plugin, nullptr) << error;
-    return plugin;
+    return LoadFresh(QP_STRINGS_PLUGIN, withheld);
   }
-  Value Call(const std::string &name, const std::vector<Value> &args) {
-    Value result;
-    std::string error;
-    EXPECT_TRUE(host_.Call(name, args, &result, &error)) << error;
-    return result;
-  }
-  int Count(Event::Kind kind, const char *name) {
-    auto events = host_.Events();
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event &e) {
-      return e.kind == kind && e.name == name;
-    }));
-  }
-  std::vector<Event> Calls() {
-    std::vector<Event> calls;
-    for (const Event &e : host_.Events())
-      if (e.kind == Event::kCall) calls.push_back(e);
-    return calls;
-  }
-
-  host::Host host_;
 };
 
 TEST_F(Frame, AnnouncesVersion5ThenRegistersTheRowsInOrder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,23 @@ class PluginTest : public ::testing::Test {
 
  private:
   static std::unique_ptr<host::Host> host_;
+};
+
+// A Host of each test's own, for tests of loading and entry binding: every
+// load takes a fresh copy of the file, so that its frame starts empty, and
+// the events start with the load.
+class FreshHostTest : public ::testing::Test {
+ protected:
+  const host::Plugin *LoadFresh(const std::string &path,
+                                std::initializer_list<host::Entry> withheld = {});
+  // Calls the method; a call the stand-in refuses fails the test.
+  Value Call(const std::string &name, const std::vector<Value> &args);
+  // How many look-ups of, or calls to, the entry `name` were recorded.
+  int Count(host::Event::Kind kind, const char *name) const;
+  // The entry calls recorded, in order.
+  std::vector<host::Event> Calls() const;
+
+  host::Host host_;
 };
 
 #endif

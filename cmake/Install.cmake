@@ -1,0 +1,27 @@
+# Installation and the release archive: the plug-in files go into Plugins/
+# under the prefix (the folder the host's plug-ins live in), qhost into bin/
+# (it finds the plug-ins in ../Plugins beside itself), the README and the
+# method reference into share/doc/.  `cpack` makes a .tar.gz of the same.
+include(GNUInstallDirs)
+
+set(QP_INSTALLED_PLUGINS)
+foreach(plugin Q_Strings Q_NthFields)
+  if(TARGET ${plugin})
+    list(APPEND QP_INSTALLED_PLUGINS ${plugin})
+  endif()
+endforeach()
+install(TARGETS ${QP_INSTALLED_PLUGINS} LIBRARY DESTINATION Plugins)
+if(TARGET qhost)
+  install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES README.md docs/methods.md examples/tour.bas
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME QPlugins)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_FILE_NAME
+  "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
+include(CPack)

@@ -1,0 +1,17 @@
+# The archive of a Windows build: the two plug-in DLLs in Plugins/ and the
+# README, whose section "Using the plug-ins with the host on Windows" is the
+# install note.  `cpack` in the build tree writes
+# QPlugins-<version>-<win64|win32>.zip.
+install(TARGETS Q_Strings Q_NthFields LIBRARY DESTINATION Plugins)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_SYSTEM_NAME win32)
+endif()
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME QPlugins)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+include(CPack)

@@ -1,0 +1,188 @@
+#include "fuzz/fuzz_case.h"
+
+#include <algorithm>
+
+#include "fuzz/model.h"
+#include "tests/bytes.h"
+
+namespace fuzzcase {
+
+namespace {
+
+using host::Value;
+using std::string;
+
+// The bytes that input bytes 0x00 to 0x3E stand for.
+constexpr unsigned char kChosen[63] = {
+    // lead bytes: both ends of both ranges, and some in between
+    0x81, 0x82, 0x83, 0x88, 0x95, 0x9F, 0xE0, 0xEA, 0xFC, 0x81, 0x82, 0x95,
+    // second bytes that are also something else on their own
+    0x40, 0x41, 0x5C, 0x61, 0x7E, 0x7F, 0x80, 0xA0, 0xA1, 0xB1, 0xDF, 0xFC, 0xFD, 0xFE, 0xFF, 0x00,
+    // letters in both cases, and the bytes next to the letters
+    'a', 'A', 'b', 'B', 'c', 'C', 'x', 'X', 'y', 'Y', 'z', 'Z', 'a', 'A', 'b', 'B', '@', '[', '`',
+    '{',
+    // separators and other ASCII
+    ',', ',', ';', ':', ':', ' ', '\\', '/', '0', '1', '|', '\t', '-', '.', '&'};
+constexpr unsigned char kSplit = 0x3F;
+constexpr unsigned char kLeads[8] = {0x81, 0x82, 0x83, 0x95, 0x9F, 0xE0, 0xEA, 0xFC};
+
+unsigned char Decoded(unsigned char b) { return b < kSplit ? kChosen[b] : b; }
+
+struct Input {
+  uint8_t h[10] = {};
+  std::vector<string> texts{3};  // source, own second text, third text
+
+  Input(const uint8_t *data, size_t size) {
+    size_t i = 0;
+    for (; i < sizeof h && i < size; i++) h[i] = data[i];
+    size_t text = 0;
+    for (; i < size; i++) {
+      if (data[i] == kSplit) {
+        if (++text == texts.size()) break;
+      } else {
+        texts[text] += static_cast<char>(Decoded(data[i]));
+      }
+    }
+    const string lead(1, static_cast<char>(kLeads[h[9] % sizeof kLeads]));
+    const int run = 1 + (h[9] >> 3) % 3;
+    for (int k = 0; (h[1] & 3) == 3 && k < run; k++) texts[0] = lead + texts[0];
+    for (int k = 0; (h[1] & 0x0C) == 0x0C && k < run; k++) texts[0] += lead;
+  }
+
+  const string &Source() const { return texts[0]; }
+
+  // The second text, by the recipe in h2 to h6.
+  string Second() const {
+    const string &s = Source();
+    size_t from = s.empty() ? 0 : h[3] % (s.size() + 1);
+    size_t length = h[4] >= 0xF0 ? string::npos : 1 + h[4] % 6;
+    string piece = s.substr(std::min(from, s.size()), length);
+    string out;
+    switch (h[2] % 8) {
+      case 0:
+      case 1:
+      case 2: out = piece; break;
+      case 3:
+      case 4:
+        out = piece;
+        if (!out.empty()) out[h[5] % out.size()] = static_cast<char>(Decoded(h[6]));
+        break;
+      case 5:
+        out = piece;
+        for (char &c : out)
+          if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c ^= 0x20;
+        break;
+      case 6: out = texts[1]; break;
+      default: break;
+    }
+    if ((h[1] & 0xC0) == 0xC0) out += static_cast<char>(kLeads[h[6] % sizeof kLeads]);
+    return out;
+  }
+
+  // A text argument: the null handle for an empty text when the flag says so.
+  Value Text(const string &bytes, int flag) const {
+    return bytes.empty() && (h[1] >> (4 + (flag > 0)) & 1) ? Value::Null() : Value::Str(bytes);
+  }
+
+  // An integer by recipe byte r, around the byte length n and the count k.
+  static int32_t Integer(uint8_t r, int64_t n, int64_t k) {
+    const int64_t small = r >> 4;
+    int64_t v = 0;
+    switch (r % 16) {
+      case 0: v = 0; break;
+      case 1: v = 1; break;
+      case 2: v = -1; break;
+      case 3: v = 2; break;
+      case 4: v = n - 1; break;
+      case 5: v = n; break;
+      case 6: v = n + 1; break;
+      case 7: v = k - 1; break;
+      case 8: v = k; break;
+      case 9: v = k + 1; break;
+      case 10: v = small & 1 ? INT32_MAX - 1 : INT32_MAX; break;
+      case 11: v = small & 1 ? INT32_MIN + 1 : INT32_MIN; break;
+      case 12: v = small; break;
+      case 13: v = -small - 2; break;
+      case 14: v = n - small; break;
+      default: v = k - small; break;
+    }
+    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
+  }
+};
+
+int64_t CountChars(const string &s) {
+  int64_t k = 0;
+  for (size_t i = 0; i < s.size(); k++) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    i += (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+  }
+  return k;
+}
+
+}  // namespace
+
+Call DecodeStringsCall(const uint8_t *data, size_t size) {
+  Input in(data, size);
+  static const char *const kMethods[12] = {"Q_InStrB",     "Q_InStrComp",     "Q_InStr",
+                                           "Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr",
+                                           "Q_Mid",        "Q_Replace",       "Q_ReplaceAll",
+                                           "Q_StrComp",    "Q_ToByteLength",  "Q_ToWordLength"};
+  const int which = in.h[0] % 12;
+  const string &s = in.Source();
+  const int64_t n = static_cast<int64_t>(s.size()), k = CountChars(s);
+  Value source = in.Text(s, 0), second = in.Text(in.Second(), 1), third = in.Text(in.texts[2], 2);
+  Value i1 = Value::Int(Input::Integer(in.h[7], n, k)),
+        i2 = Value::Int(Input::Integer(in.h[8], n, k));
+  Call call{kMethods[which], {}};
+  switch (which) {
+    case 6: call.args = {source, i1, i2}; break;
+    case 7:
+    case 8: call.args = {source, second, third}; break;
+    case 9: {
+      // Modes 0 to 2 mostly; the order of the two texts by h0.
+      Value mode = in.h[7] < 0xC0 ? Value::Int(in.h[7] % 3) : i1;
+      call.args = (in.h[0] / 12) & 1 ? std::vector<Value>{second, source, mode}
+                                     : std::vector<Value>{source, second, mode};
+      break;
+    }
+    case 10:
+    case 11: call.args = {source, i1}; break;
+    default: call.args = {i1, source, second}; break;
+  }
+  return call;
+}
+
+Call DecodeFieldsCall(const uint8_t *data, size_t size) {
+  Input in(data, size);
+  static const char *const kMethods[8] = {"Q_NthField",    "Q_CountFields", "Q_FieldTop",
+                                          "Q_NthFieldTop", "Q_FieldNumber", "Q_InsertField",
+                                          "Q_RemoveField", "Q_ChangeField"};
+  const int which = in.h[0] % 8;
+  const string &s = in.Source(), separator = in.Second();
+  const int64_t n = static_cast<int64_t>(s.size());
+  const int64_t fields = separator.empty() ? 1 : model::CountFields(s, separator);
+  const bool position = which == 2 || which == 4;  // Q_FieldTop, Q_FieldNumber
+  int32_t number = Input::Integer(in.h[7], n, position ? CountChars(s) : fields);
+  if (which == 5 || which == 7) {
+    const int64_t built = model::EditedFieldSize(s, separator, number, in.texts[2], which == 5);
+    if (built > (1 << 20) && built <= INT32_MAX) number = static_cast<int32_t>(fields + 1);
+  }
+  Call call{kMethods[which], {in.Text(s, 0), in.Text(separator, 1)}};
+  if (which != 1) call.args.push_back(Value::Int(number));
+  if (which == 5 || which == 7) call.args.push_back(in.Text(in.texts[2], 2));
+  return call;
+}
+
+std::string Describe(const host::Value &value) {
+  if (value.kind == Value::kInteger) return std::to_string(value.integer);
+  if (value.kind == Value::kNull) return "null handle";
+  return Hex(value.bytes);
+}
+
+std::string Describe(const Call &call) {
+  string out = call.method + "(";
+  for (size_t i = 0; i < call.args.size(); i++) out += (i ? ", " : "") + Describe(call.args[i]);
+  return out + ")";
+}
+
+}  // namespace fuzzcase

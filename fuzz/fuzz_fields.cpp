@@ -1,0 +1,17 @@
+// libFuzzer target: random calls of the eight methods of Q_NthFields, each
+// answered by the plug-in file (through the host stand-in) and by the
+// reference model; the first difference aborts.
+#include "fuzz/differential.h"
+
+static host::Host *stand_in;
+
+// The plug-in is loaded before fuzzing starts, so that its coverage counts.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  stand_in = &fuzzcase::HostWith(QP_NTHFIELDS_PLUGIN);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzzcase::CheckOrAbort(*stand_in, fuzzcase::DecodeFieldsCall(data, size));
+  return 0;
+}

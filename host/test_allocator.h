@@ -1,0 +1,63 @@
+// A test heap for the plug-ins' own malloc, calloc, realloc and free.
+//
+// RouteHeapToTestHeap rewrites a loaded plug-in's relocation slots for those
+// four functions so that the plug-in's calls, and only its calls, come to the
+// test heap: the stand-in, GoogleTest and every other library still call the
+// C library directly.  The test heap hands each request on to the process's
+// own allocator (the sanitizers' or valgrind's where they replace it), counts
+// the requests and the blocks still held, and can answer a chosen request
+// with null, as an exhausted heap does.
+//
+// The counts are process-wide, like the Host, and serve every routed
+// plug-in; they may be read and reset while no plug-in call is running.
+#ifndef HOST_TEST_ALLOCATOR_H
+#define HOST_TEST_ALLOCATOR_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Points the plug-in library's heap calls at the test heap.  `library` is a
+// handle from OpenLibrary (Plugin::library).  False, with a message, when
+// the library cannot be rewritten or has no slot for malloc, realloc or free.
+bool RouteHeapToTestHeap(void *library, std::string *error);
+
+struct TestHeapCounts {
+  int64_t requests = 0;    // malloc, calloc and realloc calls since the last reset
+  int64_t failed = 0;      // of those, the ones answered with null by plan
+  int64_t live = 0;        // blocks handed out and not yet freed (kept across resets)
+  int64_t strayFrees = 0;  // free or realloc of a non-null address not handed out here
+  std::vector<size_t> sizes;  // the byte count of each request, in order (the first 64)
+};
+
+// Clears the counts (not the live blocks) and plans the answers to come:
+// request number `failAt` from now (1 = the next one) answers null, leaving
+// any block it was to resize untouched; 0 fails nothing.  With
+// `nullForZeroBytes`, every request for 0 bytes answers null, as the C
+// standard allows, and realloc(block, 0) frees the block before answering
+// null, as the GNU C library does.
+void ResetTestHeap(int64_t failAt = 0, bool nullForZeroBytes = false);
+
+TestHeapCounts TestHeapNow();
+
+// The test heap's entry points, as the rewritten slots call them.
+struct HeapFunctions {
+  void *(*malloc)(size_t size);
+  void *(*calloc)(size_t count, size_t size);
+  void *(*realloc)(void *block, size_t size);
+  void (*free)(void *block);
+};
+
+// The platform part: rewrites every slot through which the library calls
+// malloc, calloc, realloc or free to call the given functions instead.
+// False, with a message, when a slot cannot be rewritten or none of malloc,
+// realloc and free has one.
+bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string *error);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,298 @@
+// The plug-ins' heap use, through the test heap: every request each method
+// makes, every one of them failing in turn, and the blocks left behind.
+//
+// A method that cannot get memory answers as when there is nothing to do: a
+// search as not found, a building method with the source unchanged (asked
+// for with "StringGetCString", then built with "REALBuildString"), a field
+// walk as when the separator does not occur.  Whatever happens, every block
+// the plug-in took is freed before the call returns, and after a failed
+// request it asks for no more.
+#include <string>
+#include <vector>
+
+#include "host/test_allocator.h"
+#include "tests/plugin_test.h"
+
+namespace {
+
+using host::Event;
+using host::TestHeapCounts;
+
+// One call, the requests it makes when every one is granted, and its answers.
+struct HeapCase {
+  const char *method;
+  std::vector<Value> args;
+  Value answer;                // every request granted
+  std::vector<size_t> sizes;   // the bytes of each request, in order
+  Value failed;                // any one request failing
+  bool unchanged = false;      // `failed` is the source built through "StringGetCString"
+};
+
+std::string Describe(const HeapCase &c) {
+  std::string text = std::string(c.method) + "(";
+  for (size_t i = 0; i < c.args.size(); i++)
+    text += (i ? ", " : "") + ::testing::PrintToString(c.args[i]);
+  return text + ")";
+}
+
+// A request for 0 bytes may be sent on as one for 1, so that a null answer
+// always means an exhausted heap.
+bool SameSizes(const std::vector<size_t> &asked, const std::vector<size_t> &want) {
+  if (asked.size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); i++)
+    if (asked[i] != want[i] && !(want[i] == 0 && asked[i] == 1)) return false;
+  return true;
+}
+
+std::string Sizes(const std::vector<size_t> &sizes) {
+  std::string text;
+  for (size_t s : sizes) text += (text.empty() ? "" : " ") + std::to_string(s);
+  return "{" + text + "}";
+}
+
+class Heap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *path : kPlugins) {
+      std::string error, copy = FreshCopy(path);
+      const host::Plugin *plugin = host_.Load(copy, &error);
+      RemoveCopy(copy);
+      ASSERT_NE(plugin, nullptr) << error;
+      ASSERT_TRUE(host::RouteHeapToTestHeap(plugin->library, &error)) << error;
+    }
+  }
+  void TearDown() override { host::ResetTestHeap(); }
+
+  // Calls with the test heap planned as given; the counts and events of
+  // that one call.
+  Value Run(const HeapCase &c, int64_t failAt, bool nullForZeroBytes = false) {
+    host::ResetTestHeap(failAt, nullForZeroBytes);
+    liveBefore_ = host::TestHeapNow().live;
+    host_.ClearEvents();
+    Value result;
+    std::string error;
+    EXPECT_TRUE(host_.Call(c.method, c.args, &result, &error)) << error;
+    counts_ = host::TestHeapNow();
+    return result;
+  }
+
+  std::vector<Event> Calls() const {
+    std::vector<Event> calls;
+    for (const Event &e : host_.Events())
+      if (e.kind == Event::kCall) calls.push_back(e);
+    return calls;
+  }
+
+  // Nothing that the call took left on the heap, nothing freed that the
+  // plug-in did not take.
+  void ExpectClean(const std::string &what) {
+    EXPECT_EQ(counts_.live - liveBefore_, 0) << what << ": blocks left";
+    EXPECT_EQ(counts_.strayFrees, 0) << what << ": frees of blocks not taken";
+  }
+
+  void ExpectBuiltUnchanged(const HeapCase &c, const std::string &what) {
+    const Value &source = c.args[0];
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 2u) << what;
+    EXPECT_EQ(calls[0].name, "StringGetCString") << what;
+    EXPECT_EQ(calls[0].nullAddress, source.kind == Value::kNull) << what;
+    EXPECT_EQ(calls[1].name, "REALBuildString") << what;
+    EXPECT_EQ(calls[1].number, static_cast<int32_t>(source.bytes.size())) << what;
+    EXPECT_EQ(calls[1].bytes, source.bytes) << what;
+  }
+
+  // The call as given, then with each of its requests failing in turn.
+  void Check(const std::vector<HeapCase> &cases) {
+    for (const HeapCase &c : cases) {
+      std::string what = Describe(c);
+      EXPECT_EQ(Run(c, 0), c.answer) << what;
+      EXPECT_TRUE(SameSizes(counts_.sizes, c.sizes))
+          << what << " asked for " << Sizes(counts_.sizes) << ", not " << Sizes(c.sizes);
+      ExpectClean(what);
+      for (int64_t n = 1; n <= static_cast<int64_t>(c.sizes.size()); n++) {
+        std::string failing = what + " with request " + std::to_string(n) + " failing";
+        EXPECT_EQ(Run(c, n), c.failed) << failing;
+        EXPECT_EQ(counts_.failed, 1) << failing;
+        EXPECT_EQ(counts_.requests, n) << failing << ": asked again after a failure";
+        ExpectClean(failing);
+        if (c.unchanged) ExpectBuiltUnchanged(c, failing);
+      }
+    }
+  }
+
+  static constexpr const char *kPlugins[] = {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN};
+  host::Host host_;
+  TestHeapCounts counts_;
+  int64_t liveBefore_ = 0;
+};
+
+const std::string Hello = "Hello World hello";
+
+TEST_F(Heap, FoldedSearchesAnswerNotFoundWithoutTheirPatternCopy) {
+  Check({
+      {"Q_InStr", {I(1), S(Hello), S("WORLD")}, I(7), {5}, I(0)},
+      {"Q_InStr", {I(2), S("a\x82\xA0"), S("\x82\xA0")}, I(2), {2}, I(0)},
+      {"Q_InStr", {I(1), S(Hello), S("xyz")}, I(0), {3}, I(0)},
+      {"Q_InStr", {I(99), S(Hello), S("h")}, I(0), {1}, I(0)},
+      {"Q_InBackStr", {I(1), S(Hello), S("HELLO")}, I(5), {5}, I(0)},
+      {"Q_InBackStr", {I(6), N, S("ab")}, I(0), {2}, I(0)},
+  });
+}
+
+TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
+  const HeapCase hello = {"Q_Replace", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World hello"),
+                          {2, 18}, S(Hello), true};
+  Check({
+      hello,
+      {"Q_Replace", {S("a\x82\xA0" "b"), S("\x82\xA0"), S("--")}, S("a--b"), {2, 4}, S("a\x82\xA0" "b"),
+       true},
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {3, 0}, S("abc"), true},  // 0 bytes
+      {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc"), {1}, S("abc"), true},
+  });
+}
+
+TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
+  const std::string b2000 = "b" + std::string(2000, 'z');
+  Check({
+      {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {2, 1024}, S(Hello),
+       true},
+      // Growth in the loop: 1024, then 2048 for the fourth 300 bytes.
+      {"Q_ReplaceAll", {S("bbbbb"), S("B"), S(std::string(300, 'x'))}, S(std::string(1500, 'x')),
+       {1, 1024, 2048}, S("bbbbb"), true},
+      // Growth for the rest after the last occurrence: 1024 + 2000.
+      {"Q_ReplaceAll", {S(b2000), S("b"), S("x")}, S("x" + std::string(2000, 'z')),
+       {1, 1024, 3024}, S(b2000), true},
+      // One need of 3500 bytes, then 10 bytes with no room left.
+      {"Q_ReplaceAll", {S("b0123456789"), S("b"), S(std::string(3500, 'x'))},
+       S(std::string(3500, 'x') + "0123456789"), {1, 3500, 4524}, S("b0123456789"), true},
+      // No occurrence: a copy built through the buffer.
+      {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {1, 1024}, S("abc"), true},
+      // Nothing ever written: no buffer at all.
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {3}, S("abcabc"), true},
+  });
+}
+
+TEST_F(Heap, MethodsThatNeedNoMemoryAskForNone) {
+  // Exact searches, pieces, comparisons and lengths, and every early answer
+  // before a pattern is prepared.
+  Check({
+      {"Q_InStrB", {I(1), S(Hello), S("World")}, I(7), {}, I(7)},
+      {"Q_InStrComp", {I(1), S(Hello), S("World")}, I(7), {}, I(7)},
+      {"Q_InBackStrB", {I(1), S(Hello), S("World")}, I(11), {}, I(11)},
+      {"Q_InBackStrComp", {I(1), S(Hello), S("World")}, I(11), {}, I(11)},
+      {"Q_Mid", {S(Hello), I(7), I(5)}, S("World"), {}, S("World")},
+      {"Q_StrComp", {S("abc"), S("ABC"), I(1)}, I(-32), {}, I(-32)},
+      {"Q_ToByteLength", {S("a\x82\xA0"), I(2)}, I(3), {}, I(3)},
+      {"Q_ToWordLength", {S("a\x82\xA0"), I(3)}, I(2), {}, I(2)},
+      {"Q_InStr", {I(0), S(Hello), S("h")}, I(0), {}, I(0)},
+      {"Q_InStr", {I(1), S(Hello), N}, I(0), {}, I(0)},
+      {"Q_InBackStr", {I(-1), S(Hello), S("h")}, I(0), {}, I(0)},
+      {"Q_Replace", {S(""), S("a"), S("x")}, S(""), {}, S("")},
+      {"Q_Replace", {S("abc"), N, S("x")}, S("abc"), {}, S("abc")},
+      {"Q_ReplaceAll", {N, S("a"), S("x")}, S(""), {}, S("")},
+      {"Q_ReplaceAll", {S("abc"), S(""), S("x")}, S("abc"), {}, S("abc")},
+  });
+}
+
+TEST_F(Heap, FieldWalksAnswerAsIfTheSeparatorDidNotOccur) {
+  // Without the separator's copy the source is one field.
+  Check({
+      {"Q_NthField", {S("a,b,,c"), S(","), I(2)}, S("b"), {1}, N},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(1)}, S("a"), {1}, S("a,b,,c")},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(-1)}, S("a"), {1}, S("a,b,,c")},
+      {"Q_NthField", {S("1and2AND3"), S("AnD"), I(3)}, S("3"), {3}, N},
+      {"Q_CountFields", {S("a,b,,c"), S(",")}, I(4), {1}, I(1)},
+      {"Q_CountFields", {N, S(",")}, I(1), {1}, I(1)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(4)}, I(4), {2}, I(1)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(-1)}, I(1), {2}, I(1)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(2)}, I(3), {1}, I(1)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(10)}, I(5), {1}, I(1)},
+      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(7)}, I(3), {2}, I(1)},
+  });
+}
+
+TEST_F(Heap, FieldWalksAskForNothingBeforeTheirRangeChecks) {
+  Check({
+      {"Q_NthField", {S("a,b"), S(""), I(1)}, N, {}, N},
+      {"Q_NthField", {S("a,b"), S(","), I(0)}, N, {}, N},
+      {"Q_CountFields", {S("a,b"), N}, I(0), {}, I(0)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(8)}, I(0), {}, I(0)},
+      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(8)}, I(0), {}, I(0)},
+      {"Q_NthFieldTop", {S("a,b"), S(""), I(2)}, I(0), {}, I(0)},
+  });
+}
+
+TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
+  const Value abc = S("a,b,c");
+  Check({
+      // The separator's copy, the head, then the whole result.
+      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {1, 2, 7}, abc, true},
+      {"Q_InsertField", {abc, S(","), I(1), S("X")}, S("X,a,b,c"), {1, 7}, abc, true},
+      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {1, 2}, S(""), true},
+      {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {3, 4, 9},
+       S("1AND2"), true},
+      // Beyond the last field: the source, padded.
+      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
+      // The head, then what is carried over.
+      {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {1, 2, 3}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {1, 4, 4}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {1, 3}, abc, true},
+      {"Q_RemoveField", {S("a,b,"), S(","), I(3)}, S("a,b"), {1, 4}, S("a,b,"), true},
+      {"Q_RemoveField", {S(",,"), S(","), I(3)}, S(","), {1, 2}, S(",,"), true},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,"), true},  // 0 bytes
+      {"Q_RemoveField", {abc, S(","), I(5)}, abc, {1}, abc, true},
+      // The head, then head and value, then the rest.
+      {"Q_ChangeField", {abc, S(","), I(2), S("X")}, S("a,X,c"), {1, 2, 3, 5}, abc, true},
+      {"Q_ChangeField", {abc, S(","), I(3), S("X")}, S("a,b,X"), {1, 4, 5}, abc, true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b"), true},
+      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {3, 4, 5, 9},
+       S("1and2AND3"), true},
+      // Nothing to prepare for an empty separator.
+      {"Q_InsertField", {abc, S(""), I(2), S("X")}, abc, {}, abc, true},
+      {"Q_RemoveField", {abc, N, I(2)}, abc, {}, abc, true},
+      {"Q_ChangeField", {abc, N, I(2), S("X")}, abc, {}, abc, true},
+  });
+}
+
+TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
+  // Where the C library answers a request for 0 bytes with null (as it may),
+  // the result is still built from the buffer, not from the source.
+  const HeapCase cases[] = {
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {3, 0}, S("abc")},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,")},
+      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), {1, 0}, S("a")},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b")},
+  };
+  for (const HeapCase &c : cases) {
+    std::string what = Describe(c);
+    EXPECT_EQ(Run(c, 0, true), c.answer) << what;
+    ExpectClean(what);
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u) << what;
+    EXPECT_EQ(calls[0].name, "REALBuildString") << what;
+    EXPECT_FALSE(calls[0].nullAddress) << what;
+    EXPECT_EQ(calls[0].number, static_cast<int32_t>(c.answer.bytes.size())) << what;
+  }
+}
+
+TEST_F(Heap, AResultWithNoBufferIsBuiltFromANullAddressAndNoBytes) {
+  const HeapCase cases[] = {
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {3}, S("abcabc")},
+      {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), {1}, S("aAaA")},
+      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), {1}, S("")},
+      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), {1}, S("")},
+  };
+  for (const HeapCase &c : cases) {
+    std::string what = Describe(c);
+    EXPECT_EQ(Run(c, 0), c.answer) << what;
+    ExpectClean(what);
+    auto calls = Calls();
+    ASSERT_EQ(calls.size(), 1u) << what;
+    EXPECT_EQ(calls[0].name, "REALBuildString") << what;
+    EXPECT_TRUE(calls[0].nullAddress) << what;
+    EXPECT_EQ(calls[0].number, 0) << what;
+  }
+}
+
+}  // namespace

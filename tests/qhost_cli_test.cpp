@@ -1,0 +1,267 @@
+// qhost end to end: the program is run with arguments and standard input,
+// and its output, messages and exit status are compared.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempFile(const std::string &name, const std::string &content) {
+  std::string path = ::testing::TempDir() + "qhost_cli_" + std::to_string(getpid()) + "_" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+// Runs qhost with `args`, `input` on its standard input.
+Outcome Qhost(const std::vector<std::string> &args, const std::string &input = "") {
+  std::string in = TempFile("in", input), out = TempFile("out", ""), err = TempFile("err", "");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
+  std::vector<char *> argv{const_cast<char *>(QHOST_PROGRAM)};
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  Outcome o;
+  if (posix_spawn(&pid, QHOST_PROGRAM, &files, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&files);
+  o.out = Slurp(out);
+  o.err = Slurp(err);
+  for (const std::string &f : {in, out, err}) unlink(f.c_str());
+  return o;
+}
+
+// The answers of single expressions, as printed.
+TEST(QhostCli, AnswersExpressions) {
+  const struct {
+    std::vector<std::string> args;
+    const char *out;
+  } cases[] = {
+      {{"-e", "Q_Mid(\"日本語\", 2, 1)"}, "\"本\"\n"},
+      {{"-e", "Q_InStrB(1, \"表\", \"\\\")"}, "2\n"},  // 0x5C as a second byte, by bytes
+      {{"-e", "Q_InStr(1, \"表\", \"\\\")"}, "0\n"},   // ... and by characters
+      {{"-e", "Q_Mid(Q_Replace(\"表示\", \"示\", \"現\"), 2, 1)"}, "\"現\"\n"},
+      {{"-e", "Q_Mid(&b\"61 62 82\", 3, 1)"}, "\"\\x82\"\n"},
+      {{"--hex", "-e", "Q_Mid(&b\"61 62 82\", 3, 1)"}, "\"\\x82\" [82]\n"},
+      {{"--hex", "-e", "Q_Mid(\"表\", 1, 1)", "-e", "Q_Mid(\"\", 1, 1)", "-e", "7"},
+       "\"表\" [95 5C]\n\"\" []\n7\n"},
+      {{"-e", "Q_Mid(Nil, 1, 1)"}, "\"\"\n"},
+      {{"-e", "Q_ToByteLength(\"表\" + &b\"82\", 5)"}, "4\n"},
+      {{"-e", "Q_Replace(\"a\"\"b\", \"\"\"\", \"\"\"\"\"\")"}, "\"a\"\"\"\"b\"\n"},
+      {{"-e", "q_mid(\"abc\", &h2, -1)"}, "\"bc\"\n"},  // names in any case, as in BASIC
+      {{"-e", "Q_Mid(\"abc\", -2147483648, 2147483647)"}, "\"\"\n"},
+      {{"-e", "Nil", "-e", "\"\"", "-e", "&h80000000 ' no call"}, "Nil\n\"\"\n"
+                                                               "-2147483648\n"},
+  };
+  for (const auto &c : cases) {
+    Outcome o = Qhost(c.args);
+    EXPECT_EQ(o.out, c.out) << c.args.back() << "\n" << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0) << c.args.back();
+  }
+}
+
+TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
+  std::string script =
+      "' Searching\n"
+      "Q_InStr(1, \"Hello World hello\", \"HELLO\")   ' case ignored\n"
+      "\n"
+      "  Q_Mid(\"abcdef\", 2, 3)\n"
+      "Q_Mid(\"a\")\n";
+  std::string path = TempFile("script.bas", script);
+  Outcome plain = Qhost({path});
+  EXPECT_EQ(plain.out, "1\n\"bcd\"\n");
+  EXPECT_NE(plain.err.find(path + ":5: column 1: Q_Mid takes 3 arguments, not 1"),
+            std::string::npos)
+      << plain.err;
+  EXPECT_EQ(plain.status, 1);
+
+  Outcome echoed = Qhost({"--echo", "-"}, script);
+  EXPECT_EQ(echoed.out,
+            "' Searching\n"
+            "Q_InStr(1, \"Hello World hello\", \"HELLO\") → 1   ' case ignored\n"
+            "\n"
+            "Q_Mid(\"abcdef\", 2, 3) → \"bcd\"\n"
+            "Q_Mid(\"a\") → error: column 1: Q_Mid takes 3 arguments, not 1; the declaration is "
+            "Q_Mid(source As String, start As Integer, length As Integer) as String\n");
+  EXPECT_EQ(echoed.status, 1);
+
+  // A UTF-8 mark, CRLF line ends, no final newline.
+  Outcome piped = Qhost({}, "\xEF\xBB\xBFQ_Mid(\"abc\", 1, 1)\r\nQ_Mid(\"abc\", 2, 1)");
+  EXPECT_EQ(piped.out, "\"a\"\n\"b\"\n");
+  EXPECT_EQ(piped.status, 0);
+  unlink(path.c_str());
+}
+
+// Every kind of failed expression: the message names the thing, the line
+// goes on to the next expression, and the status is 1.
+TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
+  const struct {
+    const char *expression, *message;
+  } cases[] = {
+      {"Q_Midd(\"a\", 1, 1)",
+       "-e 1: column 1: no method named Q_Midd is registered; nearest: Q_Mid"},
+      {"InStr(1, \"a\", \"a\")", "nearest: Q_InStr"},
+      {"Q_Mid(\"a\", 1)",
+       "column 1: Q_Mid takes 3 arguments, not 2; the declaration is Q_Mid(source As String, "
+       "start As Integer, length As Integer) as String"},
+      {"Q_Mid(\"a\", \"1\", 1)",
+       "column 12: argument 2 of Q_Mid (start) must be an Integer, not a String; the "
+       "declaration is Q_Mid("},
+      {"Q_Mid(\"a\", Nil, 1)", "argument 2 of Q_Mid (start) must be an Integer, not Nil"},
+      {"Q_Mid(5, 1, 1)", "argument 1 of Q_Mid (source) must be a String, not an Integer"},
+      {"Q_Mid(\"日本é\", 1, 1)", "column 10: the text has no CP932 form for U+00E9 (é)"},
+      {"Q_Mid(\"a\"\"é\", 1, 1)", "column 11: the text has no CP932 form for U+00E9"},
+      {"Q_Mid(\"a\" + 1, 1, 1)", "column 13: \"+\" joins strings, not an Integer"},
+      {"Q_Mid(\"a\", 2147483648, 1)", "column 12: 2147483648 is out of the Integer range"},
+      {"Q_Mid(\"a\", 1, 1", "column 16: \",\" or \")\" was expected, not the end of the line"},
+  };
+  for (const auto &c : cases) {
+    Outcome o = Qhost({"-e", c.expression, "-e", "Q_Mid(\"ok\", 1, 2)"});
+    EXPECT_EQ(o.status, 1) << c.expression;
+    EXPECT_EQ(o.out, "\"ok\"\n") << c.expression;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.expression << "\n" << o.err;
+  }
+}
+
+TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
+  const struct {
+    std::vector<std::string> args;
+    const char *message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-e"}, "-e needs an expression"},
+      {{"--plugin"}, "--plugin needs a file"},
+      {{"/nonexistent/script.bas"}, "cannot read /nonexistent/script.bas"},
+      {{"--plugin", "/nonexistent/Q_X.so", "-e", "1"},
+       "plug-in file /nonexistent/Q_X.so does not exist"},
+      {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"}, "has no REALPluginMain"},
+      {{"--plugin", QHOST_PROGRAM, "-e", "1"}, "cannot load plug-in file"},
+  };
+  for (const auto &c : cases) {
+    Outcome o = Qhost(c.args);
+    EXPECT_EQ(o.status, 2) << c.args[0];
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args[0] << "\n" << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST(QhostCli, ListsEveryDeclarationByPlugIn) {
+  Outcome o = Qhost({"--plugin", QP_STRINGS_PLUGIN, "--list"});
+  EXPECT_EQ(o.status, 0);
+  std::string head = std::string(QP_STRINGS_PLUGIN) + "\n" +
+                     "  Q_InStrB(start As Integer, source As String, find as String) as Integer\n";
+  EXPECT_EQ(o.out.substr(0, head.size()), head);
+  EXPECT_NE(o.out.find("\n  Q_ToWordLength(source As String, length As Integer) as Integer\n"),
+            std::string::npos);
+  size_t lines = 0;
+  for (char c : o.out) lines += c == '\n';
+  EXPECT_EQ(lines, 13u);  // the file and its twelve rows
+}
+
+TEST(QhostCli, LoadsTheBuiltPlugInsByDefault) {
+  Outcome o = Qhost({"--list"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find(std::string(QP_STRINGS_PLUGIN) + "\n"), std::string::npos) << o.out;
+#ifdef QP_FIELDS_PLUGIN
+  EXPECT_NE(o.out.find(std::string(QP_FIELDS_PLUGIN) + "\n"), std::string::npos) << o.out;
+#endif
+}
+
+// At a terminal: a prompt, answers, and the history kept for the next session.
+TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
+  std::string home = ::testing::TempDir() + "qhost_home_" + std::to_string(getpid());
+  mkdir(home.c_str(), 0700);
+  int terminal = -1;
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("HOME", home.c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    execl(QHOST_PROGRAM, QHOST_PROGRAM, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  // Each line is typed once the prompt is up, as a person would.
+  std::string seen;
+  size_t from = 0;  // what was already waited for
+  auto upTo = [&](const std::string &wanted) {
+    char buffer[4096];
+    for (;;) {
+      size_t at = seen.find(wanted, from);
+      if (at != std::string::npos) {
+        from = at + wanted.size();
+        return true;
+      }
+      pollfd ready{terminal, POLLIN, 0};
+      if (poll(&ready, 1, 10000) <= 0) return false;  // a hung prompt fails, not hangs
+      ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  auto type = [&](const std::string &keys) {
+    return write(terminal, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  };
+  EXPECT_TRUE(upTo("qhost> ") && type("Q_Mid(\"日本語\", 2, 1)\r"));
+  EXPECT_TRUE(upTo("\"本\"") && upTo("qhost> ") && type("Q_Mid(\"a\")\r"));
+  EXPECT_TRUE(upTo("not 1") && upTo("qhost> ") && type("\x04"));
+  upTo("\x01");  // everything up to the end
+  close(terminal);
+  kill(pid, SIGKILL);  // a no-op unless it hung
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_NE(seen.find("qhost> "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\"本\""), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Q_Mid takes 3 arguments, not 1"), std::string::npos) << seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string history = Slurp(home + "/.qhost_history");
+  EXPECT_NE(history.find("Q_Mid(\"日本語\", 2, 1)\nQ_Mid(\"a\")\n"), std::string::npos) << history;
+  unlink((home + "/.qhost_history").c_str());
+  rmdir(home.c_str());
+}
+
+#ifdef QP_FIELDS_PLUGIN
+TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {
+  Outcome o = Qhost({"--hex", "-e", "Q_NthField(\"a,,b\", \",\", 2)", "-e",
+                     "Q_NthField(\"a,,b\", \",\", 0)", "-e",
+                     "Q_InsertField(\"東京\", \",\", 2, Q_NthField(\"x\", \",\", 9))"});
+  EXPECT_EQ(o.out, "\"\" []\nNil\n\"東京,\" [93 8C 8B 9E 2C]\n") << o.err;
+  EXPECT_EQ(o.status, 0);
+}
+#endif
+
+}  // namespace

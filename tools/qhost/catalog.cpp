@@ -1,0 +1,84 @@
+#include "tools/qhost/catalog.h"
+
+#include <ctype.h>
+#include <strings.h>
+
+#include <algorithm>
+
+namespace qhost {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char &c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The edit distance between two short names.
+size_t Distance(const std::string &a, const std::string &b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+  for (size_t i = 1; i <= a.size(); i++) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); j++) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+bool Catalog::Load(const std::string &path, std::string *error) {
+  const host::Plugin *plugin = host_.Load(path, error);
+  if (!plugin) return false;
+  PluginEntry entry;
+  entry.path = path;
+  for (const host::Method &method : plugin->methods) {
+    MethodEntry m;
+    m.declaration = method.declaration;
+    m.parsed = host::ParseDeclaration(m.declaration, &m.signature, &m.parseError);
+    m.function = method.row->function;
+    entry.methods.push_back(std::move(m));
+  }
+  plugins_.push_back(std::move(entry));
+  return true;
+}
+
+const MethodEntry *Catalog::Find(const std::string &name) const {
+  for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
+    for (const MethodEntry &m : plugin->methods) {
+      if (m.parsed && strcasecmp(m.signature.name.c_str(), name.c_str()) == 0) return &m;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Catalog::Nearest(const std::string &name, size_t most) const {
+  std::string wanted = Lower(name);
+  size_t limit = std::max<size_t>(2, wanted.size() / 3);
+  std::vector<std::pair<size_t, std::string>> near;
+  for (const PluginEntry &plugin : plugins_) {
+    for (const MethodEntry &m : plugin.methods) {
+      if (!m.parsed) continue;
+      std::string candidate = Lower(m.signature.name);
+      size_t d = Distance(wanted, candidate);
+      // A name that holds what was typed ("Mid" in Q_Mid) is near too.
+      if (wanted.size() >= 3 && candidate.find(wanted) != std::string::npos) d = std::min(d, limit);
+      if (d <= limit) near.emplace_back(d, m.signature.name);
+    }
+  }
+  std::stable_sort(near.begin(), near.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (const auto &n : near) {
+    if (names.size() == most) break;
+    if (std::find(names.begin(), names.end(), n.second) == names.end()) names.push_back(n.second);
+  }
+  return names;
+}
+
+}  // namespace qhost

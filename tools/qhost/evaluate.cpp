@@ -1,0 +1,127 @@
+#include "tools/qhost/evaluate.h"
+
+#include <vector>
+
+#include "tools/qhost/cp932.h"
+#include "tools/qhost/ffi_call.h"
+
+namespace qhost {
+
+namespace {
+
+bool Fail(const Expr &at, const std::string &message, EvalError *error) {
+  error->column = at.column;
+  error->message = message;
+  return false;
+}
+
+const char *KindName(const host::Value &v) {
+  switch (v.kind) {
+    case host::Value::kInteger: return "an Integer";
+    case host::Value::kString: return "a String";
+    case host::Value::kNull: return "Nil";
+  }
+  return "?";
+}
+
+std::string Plural(size_t n, const char *what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalError *error);
+
+bool Call(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
+  const MethodEntry *method = catalog.Find(expr.name);
+  if (!method) {
+    std::string message = "no method named " + expr.name + " is registered";
+    std::vector<std::string> near = catalog.Nearest(expr.name);
+    for (size_t i = 0; i < near.size(); i++) message += (i ? ", " : "; nearest: ") + near[i];
+    return Fail(expr, message, error);
+  }
+  const host::Signature &sig = method->signature;
+  const std::string declared = "; the declaration is " + method->declaration;
+  if (expr.parts.size() != sig.parameters.size())
+    return Fail(expr,
+                sig.name + " takes " + Plural(sig.parameters.size(), "argument") + ", not " +
+                    std::to_string(expr.parts.size()) + declared,
+                error);
+  std::vector<host::Value> args(expr.parts.size());
+  for (size_t i = 0; i < args.size(); i++) {
+    if (!Value(catalog, expr.parts[i], &args[i], error)) return false;
+    const host::Parameter &p = sig.parameters[i];
+    bool fits = p.type == host::Type::kInteger ? args[i].kind == host::Value::kInteger
+                                               : args[i].kind != host::Value::kInteger;
+    if (!fits)
+      return Fail(expr.parts[i],
+                  "argument " + std::to_string(i + 1) + " of " + sig.name + " (" + p.name +
+                      ") must be " + (p.type == host::Type::kInteger ? "an " : "a ") +
+                      host::TypeName(p.type) + ", not " + KindName(args[i]) + declared,
+                  error);
+  }
+  std::string why;
+  if (!CallDeclared(catalog.Host(), method->function, sig, args, &result->value, &why))
+    return Fail(expr, why, error);
+  result->nothing = sig.result == host::Type::kNone;
+  return true;
+}
+
+// An expression used as a value: every kind but a call without result.
+bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalError *error) {
+  Result r;
+  if (!Evaluate(catalog, expr, &r, error)) return false;
+  if (r.nothing) return Fail(expr, expr.name + " gives no result", error);
+  *value = r.value;
+  return true;
+}
+
+}  // namespace
+
+bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
+  *result = Result{};
+  switch (expr.kind) {
+    case Expr::kInteger:
+      result->value = host::Value::Int(expr.integer);
+      return true;
+    case Expr::kNil:
+      return true;
+    case Expr::kBytes:
+      result->value = host::Value::Str(expr.text);
+      return true;
+    case Expr::kText: {
+      std::string bytes, what;
+      size_t bad = 0;
+      if (!ToCp932(expr.text, &bytes, &bad, &what)) {
+        // Past the opening quote; a quote in the text was written as two.
+        size_t column = expr.column + 1 + bad, seen = 0;
+        for (size_t i = 0; i < expr.text.size() && seen < bad; i++) {
+          if ((static_cast<unsigned char>(expr.text[i]) & 0xC0) == 0x80) continue;
+          if (expr.text[i] == '"') column++;
+          seen++;
+        }
+        error->column = column;
+        error->message = "the text has no CP932 form for " + what +
+                         "; write such bytes as &b\"..\"";
+        return false;
+      }
+      result->value = host::Value::Str(bytes);
+      return true;
+    }
+    case Expr::kJoin: {
+      std::string joined;
+      for (const Expr &part : expr.parts) {
+        host::Value v;
+        if (!Value(catalog, part, &v, error)) return false;
+        if (v.kind != host::Value::kString)
+          return Fail(part, std::string("\"+\" joins strings, not ") + KindName(v), error);
+        joined += v.bytes;
+      }
+      result->value = host::Value::Str(joined);
+      return true;
+    }
+    case Expr::kCall:
+      return Call(catalog, expr, result, error);
+  }
+  return false;
+}
+
+}  // namespace qhost

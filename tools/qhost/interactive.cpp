@@ -1,0 +1,42 @@
+#include "tools/qhost/interactive.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <readline/history.h>
+#include <readline/readline.h>
+
+#include <string>
+
+namespace qhost {
+
+namespace {
+
+constexpr int kHistoryLines = 1000;
+
+std::string HistoryFile() {
+  const char *home = getenv("HOME");
+  return home && *home ? std::string(home) + "/.qhost_history" : std::string();
+}
+
+}  // namespace
+
+void Interactive(Runner &runner) {
+  std::string history = HistoryFile();
+  if (!history.empty()) read_history(history.c_str());
+  printf("qhost: one call a line, e.g. Q_Mid(\"日本語\", 2, 1); Ctrl-D ends\n");
+  while (char *line = readline("qhost> ")) {
+    std::string text(line);
+    free(line);
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    add_history(text.c_str());
+    runner.Line("", text);
+  }
+  printf("\n");
+  if (!history.empty()) {
+    write_history(history.c_str());
+    history_truncate_file(history.c_str(), kHistoryLines);
+  }
+}
+
+}  // namespace qhost
