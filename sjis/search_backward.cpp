@@ -8,9 +8,9 @@
 // candidate inside that run, so each byte is walked over at most once per
 // search.
 //
-// A one-byte key is found with memrchr on every target (for the folded
-// search, a key that is no letter); where the target has SSE2 the other
-// keys reach their candidates through the 16-window filter
+// A one-byte key is found with memrchr where the C library has it (for the
+// folded search, a key that is no letter); where the target has SSE2 the
+// other keys reach their candidates through the 16-window filter
 // (sjis/window_filter.h), highest window first, behind the same candidate
 // tests, so the occurrence found is the one the plain scan finds.
 #include <string.h>
@@ -35,10 +35,16 @@ static bool IsBoundary(FallingBoundaries *b, const unsigned char *c) {
   return ((c - b->runStart) & 1) == 0;
 }
 
-// The highest offset from i down that holds `key`, or -1.
+// The highest offset from i down that holds `key`, or -1.  memrchr is the
+// GNU C library's; elsewhere (the Windows C runtime) a plain loop.
 static int64_t PreviousByte(const unsigned char *start, int64_t i, unsigned char key) {
+#if defined(__GLIBC__)
   const void *at = memrchr(start, key, static_cast<size_t>(i + 1));
   return at ? static_cast<const unsigned char *>(at) - start : -1;
+#else
+  while (i >= 0 && start[i] != key) i--;
+  return i;
+#endif
 }
 
 #if QP_SEARCH_VECTOR
