@@ -48,16 +48,31 @@ static void Copy(unsigned char *to, const unsigned char *from, int32_t count) {
   if (count > 0) memcpy(to, from, static_cast<size_t>(count));
 }
 
-HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString) {
-  ByteSpan text = ReadHostString(sourceString), old = ReadHostString(oldString),
-           with = ReadHostString(newString);
-  if (text.length == 0 || old.length == 0) return BuildUnchanged(sourceString);
+// The arguments of a replacement, with the table of oldString.
+struct Replacement {
+  ByteSpan text, old, with;
   ShiftTable table;
-  if (!BuildShiftTable(&table, old.bytes, old.length, kFold, kForward))
-    return BuildUnchanged(sourceString);
+};
+
+// Reads the arguments and builds the folded table.  False, with nothing held,
+// when there is nothing to replace (an empty source or oldString) or the
+// table cannot be built: the caller gives the source unchanged.
+static bool Prepare(Replacement *r, HostString sourceString, HostString oldString,
+                    HostString newString) {
+  r->text = ReadHostString(sourceString);
+  r->old = ReadHostString(oldString);
+  r->with = ReadHostString(newString);
+  if (r->text.length == 0 || r->old.length == 0) return false;
+  return BuildShiftTable(&r->table, r->old.bytes, r->old.length, kFold, kForward);
+}
+
+HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString) {
+  Replacement r;
+  if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
+  const ByteSpan text = r.text, old = r.old, with = r.with;
   const unsigned char *found =
-      SearchCharsFolded(text.bytes, text.length, old.bytes, old.length, &table);
-  FreeShiftTable(&table);
+      SearchCharsFolded(text.bytes, text.length, old.bytes, old.length, &r.table);
+  FreeShiftTable(&r.table);
   if (!found) return BuildUnchanged(sourceString);
   int64_t size = static_cast<int64_t>(text.length) - old.length + with.length;
   if (size > INT32_MAX) return BuildUnchanged(sourceString);
@@ -71,18 +86,15 @@ HostString Q_Replace(HostString sourceString, HostString oldString, HostString n
 }
 
 HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostString newString) {
-  ByteSpan text = ReadHostString(sourceString), old = ReadHostString(oldString),
-           with = ReadHostString(newString);
-  if (text.length == 0 || old.length == 0) return BuildUnchanged(sourceString);
-  ShiftTable table;
-  if (!BuildShiftTable(&table, old.bytes, old.length, kFold, kForward))
-    return BuildUnchanged(sourceString);
+  Replacement r;
+  if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
+  const ByteSpan text = r.text, old = r.old, with = r.with;
   OutputBuffer out = {nullptr, 0, 0};
   const unsigned char *scan = text.bytes;
   int32_t remaining = text.length;
   bool ok = true;
   while (const unsigned char *found = SearchCharsFolded(scan, remaining, old.bytes, old.length,
-                                                        &table)) {
+                                                        &r.table)) {
     int32_t piece = static_cast<int32_t>(found - scan);
     if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
     Append(&out, scan, piece);
@@ -91,7 +103,7 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
     remaining -= piece + old.length;
   }
   if (ok && (ok = EnsureRoom(&out, remaining))) Append(&out, scan, remaining);
-  FreeShiftTable(&table);
+  FreeShiftTable(&r.table);
   if (!ok) {
     ReleaseBuffer(out.buffer);
     return BuildUnchanged(sourceString);
