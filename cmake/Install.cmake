@@ -4,13 +4,7 @@
 # method reference into share/doc/.  `cpack` makes a .tar.gz of the same.
 include(GNUInstallDirs)
 
-set(QP_INSTALLED_PLUGINS)
-foreach(plugin Q_Strings Q_NthFields)
-  if(TARGET ${plugin})
-    list(APPEND QP_INSTALLED_PLUGINS ${plugin})
-  endif()
-endforeach()
-install(TARGETS ${QP_INSTALLED_PLUGINS} LIBRARY DESTINATION Plugins)
+install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
 if(TARGET qhost)
   install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -2,7 +2,7 @@
 # README, whose section "Using the plug-ins with the host on Windows" is the
 # install note.  `cpack` in the build tree writes
 # QPlugins-<version>-<win64|win32>.zip.
-install(TARGETS Q_Strings Q_NthFields LIBRARY DESTINATION Plugins)
+install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
