@@ -45,3 +45,16 @@ FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t posit
   }
   return at;
 }
+
+bool FindFieldHolding(HostString source, HostString separator, int32_t position, FieldAt *at) {
+  ByteSpan text = ReadHostString(source), sep = ReadHostString(separator);
+  if (sep.length == 0 || position > text.length) return false;
+  Separator s;
+  if (!PrepareSeparator(&s, sep)) {
+    *at = FieldAt{1, 0};
+    return true;
+  }
+  *at = FieldAtPosition(text, s, position);
+  ReleaseSeparator(&s);
+  return true;
+}

@@ -72,4 +72,10 @@ struct FieldAt {
 };
 FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t position);
 
+// Q_FieldTop and Q_FieldNumber: reads the arguments, prepares the separator
+// and finds the field that holds byte `position`.  False for an empty
+// separator or a position beyond the text (both methods answer 0).  When the
+// table cannot be built, the separator is taken as absent: field 1 at 0.
+bool FindFieldHolding(HostString source, HostString separator, int32_t position, FieldAt *at);
+
 #endif

@@ -3,11 +3,6 @@
 #include "fields/field_walk.h"
 
 int32_t Q_FieldTop(HostString source, HostString separator, int32_t Point) {
-  ByteSpan text = ReadHostString(source), sep = ReadHostString(separator);
-  if (sep.length == 0 || Point > text.length) return 0;
-  Separator s;
-  if (!PrepareSeparator(&s, sep)) return 1;
-  FieldAt at = FieldAtPosition(text, s, Point);
-  ReleaseSeparator(&s);
-  return at.offset + 1;
+  FieldAt at;
+  return FindFieldHolding(source, separator, Point, &at) ? at.offset + 1 : 0;
 }
