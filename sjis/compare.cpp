@@ -17,8 +17,9 @@ int32_t CompareBytes(const unsigned char *first, int32_t firstLength, const unsi
                      int32_t secondLength) {
   int32_t n = firstLength < secondLength ? firstLength : secondLength, i = 0;
   // Whole 4-byte groups first (loaded with memcpy, so any placement works);
-  // a differing group is resolved byte by byte below.
-  for (; i + 4 <= n; i += 4) {
+  // a differing group is resolved byte by byte below.  n - i, not i + 4:
+  // i + 4 would overflow for lengths near 2^31 - 1.
+  for (; n - i >= 4; i += 4) {
     uint32_t a, b;
     memcpy(&a, first + i, 4);
     memcpy(&b, second + i, 4);

@@ -103,10 +103,11 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
     remaining -= piece + old.length;
   }
   if (ok && (ok = EnsureRoom(&out, remaining))) Append(&out, scan, remaining);
-  FreeShiftTable(&r.table);
-  if (!ok) {
+  if (!ok) {  // the buffer held so far, then the table
     ReleaseBuffer(out.buffer);
+    FreeShiftTable(&r.table);
     return BuildUnchanged(sourceString);
   }
+  FreeShiftTable(&r.table);
   return BuildAndRelease(out.buffer, out.used);
 }
