@@ -33,17 +33,12 @@ void FreeString(HostString s) {
   free(s);
 }
 
-// Calls `function` with the argument slots as the declared C parameters:
-// each Integer an int32_t, each String a HostString, in order.
-struct Slot {
-  bool integer;
-  int32_t number;
-  HostString string;
-};
+// Calls `function` with the arguments as the declared C parameters: each
+// Integer an int32_t, each String a HostString, in order.
 constexpr size_t kMaxParameters = 6;
 
 template <typename R, typename... A>
-R Dispatch(void *function, const Slot *slot, size_t left, A... done) {
+R Dispatch(void *function, const Argument *slot, size_t left, A... done) {
   if constexpr (sizeof...(A) < kMaxParameters) {
     if (left > 0) {
       if (slot->integer) return Dispatch<R>(function, slot + 1, left - 1, done..., slot->number);
@@ -162,21 +157,19 @@ bool Host::Recording() const { return recording_.load(std::memory_order_relaxed)
 
 int32_t Host::CallPrepared(const Method *method, const Argument *args, size_t count,
                            HostString *string) {
-  Slot slots[kMaxParameters] = {};
   if (count > kMaxParameters) count = kMaxParameters;
-  for (size_t i = 0; i < count; i++) slots[i] = Slot{args[i].integer, args[i].number, args[i].string};
   void *function = method->row->function;
   switch (method->signature.result) {
     case Type::kInteger:
-      return Dispatch<int32_t>(function, slots, count);
+      return Dispatch<int32_t>(function, args, count);
     case Type::kString: {
-      HostString s = Dispatch<HostString>(function, slots, count);
+      HostString s = Dispatch<HostString>(function, args, count);
       if (string) *string = s;
       else Release(s);
       return 0;
     }
     case Type::kNone:
-      Dispatch<void>(function, slots, count);
+      Dispatch<void>(function, args, count);
       return 0;
   }
   return 0;
@@ -252,39 +245,28 @@ bool Host::Call(const Method &method, const std::vector<Value> &args, Value *res
     return misfit(sig.name + " takes " + std::to_string(sig.parameters.size()) +
                   " arguments, not " + std::to_string(args.size()));
   if (args.size() > kMaxParameters) return misfit("the stand-in passes at most 6 arguments");
-  Slot slots[kMaxParameters] = {};
   for (size_t i = 0; i < args.size(); i++) {
-    bool wantInteger = sig.parameters[i].type == Type::kInteger;
-    if (wantInteger != (args[i].kind == Value::kInteger))
+    if ((sig.parameters[i].type == Type::kInteger) != (args[i].kind == Value::kInteger))
       return misfit("argument " + std::to_string(i + 1) + " (" + sig.parameters[i].name +
                     ") must be " + TypeName(sig.parameters[i].type));
-    slots[i].integer = wantInteger;
-    slots[i].number = args[i].integer;
   }
+  Argument prepared[kMaxParameters];
   for (size_t i = 0; i < args.size(); i++) {
-    if (args[i].kind == Value::kString)
-      slots[i].string = MakeString(args[i].bytes.data(), static_cast<int32_t>(args[i].bytes.size()));
+    const Value &v = args[i];
+    if (v.kind == Value::kInteger) prepared[i] = Argument::Int(v.integer);
+    else if (v.kind == Value::kString)
+      prepared[i] = Argument::Str(MakeString(v.bytes.data(), static_cast<int32_t>(v.bytes.size())));
   }
   std::vector<HostString> built;
   std::vector<HostString> *outer = callStrings;
   callStrings = &built;
-  void *function = method.row->function;
-  Value out;
   HostString returned = nullptr;
-  switch (sig.result) {
-    case Type::kInteger:
-      out = Value::Int(Dispatch<int32_t>(function, slots, args.size()));
-      break;
-    case Type::kString:
-      returned = Dispatch<HostString>(function, slots, args.size());
-      out = returned ? Value::Str(Text(returned)) : Value::Null();
-      break;
-    case Type::kNone:
-      Dispatch<void>(function, slots, args.size());
-      break;
-  }
+  int32_t number = CallPrepared(&method, prepared, args.size(), &returned);
   callStrings = outer;
-  for (size_t i = 0; i < args.size(); i++) FreeString(slots[i].string);
+  Value out;
+  if (sig.result == Type::kInteger) out = Value::Int(number);
+  else if (returned) out = Value::Str(Text(returned));
+  for (size_t i = 0; i < args.size(); i++) FreeString(prepared[i].string);
   for (HostString s : built) {
     if (s == returned) {
       FreeString(s);
