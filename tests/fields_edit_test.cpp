@@ -3,8 +3,6 @@
 
 namespace {
 
-const std::string Hyo = "\x95\x5C";       // second byte 0x5C, a backslash
-const std::string Touten = "\x81\x41";    // a two-byte separator
 const std::string Tokyo = "\x93\x8C\x8B\x9E", Osaka = "\x91\xE5\x8D\xE3";
 
 struct EditCase {
@@ -41,10 +39,7 @@ class Edit : public FieldsTest {
     Host().SetRecording(true);
     *result = Call(method, args);
     Host().SetRecording(false);
-    std::vector<host::Event> calls;
-    for (const host::Event &e : Host().Events())
-      if (e.kind == host::Event::kCall) calls.push_back(e);
-    return calls;
+    return CallEvents(Host());
   }
 };
 

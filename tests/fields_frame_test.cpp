@@ -19,32 +19,20 @@ const char *const kFieldsDeclarations[] = {
     "value as String) as String",
 };
 
-class FieldsFrame : public FreshHostTest {
- protected:
-  const host::Plugin *Load(const std::string &path) { return LoadFresh(path); }
-};
+using FieldsFrame = FreshHostTest;
 
 TEST_F(FieldsFrame, AnnouncesVersion5ThenRegistersTheEightRowsInOrder) {
-  const host::Plugin *plugin = Load(QP_NTHFIELDS_PLUGIN);
+  const host::Plugin *plugin = LoadFresh(QP_NTHFIELDS_PLUGIN);
   ASSERT_NE(plugin, nullptr);
-  std::vector<Event> calls = Calls();
-  ASSERT_EQ(calls.size(), 9u);
-  EXPECT_EQ(calls[0].name, "RegisterPluginVersion");
-  EXPECT_EQ(calls[0].number, 5);
+  ExpectRows(kFieldsDeclarations, 8);
   EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 1);
-  for (size_t i = 0; i < 8; i++) {
-    EXPECT_EQ(calls[i + 1].name, "PluginRegisterMethod");
-    EXPECT_STREQ(calls[i + 1].row->declaration, kFieldsDeclarations[i]);
-    EXPECT_EQ(calls[i + 1].row->setter, nullptr);
-    EXPECT_NE(calls[i + 1].row->function, nullptr);
-  }
   ASSERT_EQ(plugin->methods.size(), 8u);
   EXPECT_EQ(plugin->methods[2].signature.parameters[2].name, "Point");
 }
 
 TEST_F(FieldsFrame, BothPlugInsLoadIntoOneHostEachWithItsOwnTableAndFrame) {
-  const host::Plugin *strings = Load(QP_STRINGS_PLUGIN);
-  const host::Plugin *fields = Load(QP_NTHFIELDS_PLUGIN);
+  const host::Plugin *strings = LoadFresh(QP_STRINGS_PLUGIN);
+  const host::Plugin *fields = LoadFresh(QP_NTHFIELDS_PLUGIN);
   ASSERT_NE(strings, nullptr);
   ASSERT_NE(fields, nullptr);
   ASSERT_EQ(strings->methods.size(), 12u);
@@ -72,7 +60,7 @@ TEST_F(FieldsFrame, BothPlugInsLoadIntoOneHostEachWithItsOwnTableAndFrame) {
 
 TEST_F(FieldsFrame, WithoutREALBuildStringStringResultsAreNull) {
   host_.Withhold(host::Entry::kREALBuildString);
-  Load(QP_NTHFIELDS_PLUGIN);
+  LoadFresh(QP_NTHFIELDS_PLUGIN);
   EXPECT_EQ(Call("Q_NthField", {S("a,b"), S(","), I(1)}), N);
   EXPECT_EQ(Call("Q_InsertField", {S("a,b"), S(","), I(1), S("x")}), N);  // buffer released
   EXPECT_EQ(Call("Q_RemoveField", {S("a,b"), S(","), I(1)}), N);

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Shift_JIS texts: 0x95 0x5C is a two-byte character whose second byte is a
-// backslash; 0x81 0x41 is the ideographic comma.
-const std::string Hyo = "\x95\x5C";
-const std::string Touten = "\x81\x41";
 
 struct CountCase {
   Value source, separator;

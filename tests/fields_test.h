@@ -5,6 +5,11 @@
 
 #include "tests/plugin_test.h"
 
+// Shift_JIS texts: 0x95 0x5C is a two-byte character whose second byte is a
+// backslash; 0x81 0x41, the ideographic comma, makes a two-byte separator.
+inline const std::string Hyo = "\x95\x5C";
+inline const std::string Touten = "\x81\x41";
+
 class FieldsTest : public PluginTest {
  protected:
   static void SetUpTestSuite() { LoadPlugin(QP_NTHFIELDS_PLUGIN); }

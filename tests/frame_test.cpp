@@ -41,14 +41,7 @@ TEST_F(Frame, AnnouncesVersion5ThenRegistersTheRowsInOrder) {
   EXPECT_EQ(events[1].name, "RegisterPluginVersion");
   EXPECT_EQ(events[1].number, 5);
   EXPECT_EQ(Count(Event::kLookup, "PluginRegisterMethod"), 1);
-  auto calls = Calls();
-  ASSERT_EQ(calls.size(), 13u);
-  for (size_t i = 0; i < 12; i++) {
-    EXPECT_EQ(calls[i + 1].name, "PluginRegisterMethod");
-    EXPECT_STREQ(calls[i + 1].row->declaration, kStringsDeclarations[i]);
-    EXPECT_EQ(calls[i + 1].row->setter, nullptr);
-    EXPECT_NE(calls[i + 1].row->function, nullptr);
-  }
+  ExpectRows(kStringsDeclarations, 12);
   ASSERT_EQ(plugin->methods.size(), 12u);
   EXPECT_EQ(plugin->methods[6].signature.name, "Q_Mid");
 }

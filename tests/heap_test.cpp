@@ -15,7 +15,6 @@
 
 namespace {
 
-using host::Event;
 using host::TestHeapCounts;
 
 // One call, the requests it makes when every one is granted, and its answers.
@@ -50,14 +49,13 @@ std::string Sizes(const std::vector<size_t> &sizes) {
   return "{" + text + "}";
 }
 
-class Heap : public ::testing::Test {
+class Heap : public FreshHostTest {
  protected:
   void SetUp() override {
     for (const char *path : kPlugins) {
-      std::string error, copy = FreshCopy(path);
-      const host::Plugin *plugin = host_.Load(copy, &error);
-      RemoveCopy(copy);
-      ASSERT_NE(plugin, nullptr) << error;
+      const host::Plugin *plugin = LoadFresh(path);
+      ASSERT_NE(plugin, nullptr);
+      std::string error;
       ASSERT_TRUE(host::RouteHeapToTestHeap(plugin->library, &error)) << error;
     }
   }
@@ -69,18 +67,9 @@ class Heap : public ::testing::Test {
     host::ResetTestHeap(failAt, nullForZeroBytes);
     liveBefore_ = host::TestHeapNow().live;
     host_.ClearEvents();
-    Value result;
-    std::string error;
-    EXPECT_TRUE(host_.Call(c.method, c.args, &result, &error)) << error;
+    Value result = Call(c.method, c.args);
     counts_ = host::TestHeapNow();
     return result;
-  }
-
-  std::vector<Event> Calls() const {
-    std::vector<Event> calls;
-    for (const Event &e : host_.Events())
-      if (e.kind == Event::kCall) calls.push_back(e);
-    return calls;
   }
 
   // Nothing that the call took left on the heap, nothing freed that the
@@ -121,7 +110,6 @@ class Heap : public ::testing::Test {
   }
 
   static constexpr const char *kPlugins[] = {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN};
-  host::Host host_;
   TestHeapCounts counts_;
   int64_t liveBefore_ = 0;
 };

@@ -109,9 +109,22 @@ int FreshHostTest::Count(host::Event::Kind kind, const char *name) const {
   }));
 }
 
-std::vector<host::Event> FreshHostTest::Calls() const {
+std::vector<host::Event> CallEvents(const host::Host &host) {
   std::vector<host::Event> calls;
-  for (const host::Event &e : host_.Events())
+  for (const host::Event &e : host.Events())
     if (e.kind == host::Event::kCall) calls.push_back(e);
   return calls;
+}
+
+void FreshHostTest::ExpectRows(const char *const *declarations, size_t rows) const {
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), rows + 1);
+  EXPECT_EQ(calls[0].name, "RegisterPluginVersion");
+  EXPECT_EQ(calls[0].number, 5);
+  for (size_t i = 0; i < rows; i++) {
+    EXPECT_EQ(calls[i + 1].name, "PluginRegisterMethod");
+    EXPECT_STREQ(calls[i + 1].row->declaration, declarations[i]);
+    EXPECT_EQ(calls[i + 1].row->setter, nullptr);
+    EXPECT_NE(calls[i + 1].row->function, nullptr);
+  }
 }

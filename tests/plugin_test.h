@@ -33,6 +33,9 @@ inline void PrintTo(const Value &v, std::ostream *os) {
 std::string FreshCopy(const std::string &path);
 void RemoveCopy(const std::string &copy);
 
+// The entry calls among the host's recorded events, in order.
+std::vector<host::Event> CallEvents(const host::Host &host);
+
 // A Host with one plug-in loaded, for a test suite.
 class PluginTest : public ::testing::Test {
  protected:
@@ -59,7 +62,11 @@ class FreshHostTest : public ::testing::Test {
   // How many look-ups of, or calls to, the entry `name` were recorded.
   int Count(host::Event::Kind kind, const char *name) const;
   // The entry calls recorded, in order.
-  std::vector<host::Event> Calls() const;
+  std::vector<host::Event> Calls() const { return CallEvents(host_); }
+  // The calls begin with the version announcement, followed by one
+  // registration for each declaration, in order, with a function and no
+  // setter.
+  void ExpectRows(const char *const *declarations, size_t rows) const;
 
   host::Host host_;
 };
