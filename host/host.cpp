@@ -82,8 +82,7 @@ struct Entries {
     e.row = row;
     active->Record(e);
     Method method{row->declaration ? row->declaration : "", {}, row, active->registering_};
-    std::string ignored;
-    ParseDeclaration(method.declaration, &method.signature, &ignored);
+    method.parsed = ParseDeclaration(method.declaration, &method.signature, &method.parseError);
     std::lock_guard<std::mutex> lock(active->mutex_);
     if (active->registering_) active->registering_->methods.push_back(method);
   }

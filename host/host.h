@@ -68,6 +68,8 @@ struct Method {
   Signature signature;           // parsed from the declaration
   const MethodDefinition *row;   // the plug-in's own row
   const Plugin *plugin;
+  bool parsed = false;           // the declaration parsed; else parseError says why
+  std::string parseError;
 };
 
 struct Plugin {

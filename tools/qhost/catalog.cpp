@@ -33,24 +33,12 @@ size_t Distance(const std::string &a, const std::string &b) {
 }  // namespace
 
 bool Catalog::Load(const std::string &path, std::string *error) {
-  const host::Plugin *plugin = host_.Load(path, error);
-  if (!plugin) return false;
-  PluginEntry entry;
-  entry.path = path;
-  for (const host::Method &method : plugin->methods) {
-    MethodEntry m;
-    m.declaration = method.declaration;
-    m.parsed = host::ParseDeclaration(m.declaration, &m.signature, &m.parseError);
-    m.function = method.row->function;
-    entry.methods.push_back(std::move(m));
-  }
-  plugins_.push_back(std::move(entry));
-  return true;
+  return host_.Load(path, error) != nullptr;
 }
 
-const MethodEntry *Catalog::Find(const std::string &name) const {
-  for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
-    for (const MethodEntry &m : plugin->methods) {
+const host::Method *Catalog::Find(const std::string &name) const {
+  for (auto plugin = Plugins().rbegin(); plugin != Plugins().rend(); ++plugin) {
+    for (const host::Method &m : (*plugin)->methods) {
       if (m.parsed && strcasecmp(m.signature.name.c_str(), name.c_str()) == 0) return &m;
     }
   }
@@ -61,8 +49,8 @@ std::vector<std::string> Catalog::Nearest(const std::string &name, size_t most) 
   std::string wanted = Lower(name);
   size_t limit = std::max<size_t>(2, wanted.size() / 3);
   std::vector<std::pair<size_t, std::string>> near;
-  for (const PluginEntry &plugin : plugins_) {
-    for (const MethodEntry &m : plugin.methods) {
+  for (const auto &plugin : Plugins()) {
+    for (const host::Method &m : plugin->methods) {
       if (!m.parsed) continue;
       std::string candidate = Lower(m.signature.name);
       size_t d = Distance(wanted, candidate);

@@ -31,7 +31,7 @@ std::string Plural(size_t n, const char *what) {
 bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalError *error);
 
 bool Call(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
-  const MethodEntry *method = catalog.Find(expr.name);
+  const host::Method *method = catalog.Find(expr.name);
   if (!method) {
     std::string message = "no method named " + expr.name + " is registered";
     std::vector<std::string> near = catalog.Nearest(expr.name);
@@ -59,7 +59,7 @@ bool Call(const Catalog &catalog, const Expr &expr, Result *result, EvalError *e
                   error);
   }
   std::string why;
-  if (!CallDeclared(catalog.Host(), method->function, sig, args, &result->value, &why))
+  if (!CallDeclared(catalog.Host(), method->row->function, sig, args, &result->value, &why))
     return Fail(expr, why, error);
   result->nothing = sig.result == host::Type::kNone;
   return true;

@@ -64,9 +64,9 @@ std::string DefaultPlugin(const std::string &built) {
 }
 
 void List(const qhost::Catalog &catalog) {
-  for (const qhost::PluginEntry &plugin : catalog.Plugins()) {
-    printf("%s\n", plugin.path.c_str());
-    for (const qhost::MethodEntry &m : plugin.methods) {
+  for (const auto &plugin : catalog.Plugins()) {
+    printf("%s\n", plugin->path.c_str());
+    for (const host::Method &m : plugin->methods) {
       if (m.parsed)
         printf("  %s\n", m.declaration.c_str());
       else
