@@ -19,22 +19,22 @@ function(add_plugin name)
     $<TARGET_OBJECTS:plugin_frame> $<TARGET_OBJECTS:sjis_engine>)
   target_link_libraries(${name} PRIVATE plugin_code)
   if(WIN32)
-    # A DLL exports what its module definition file lists and nothing else;
-    # -static keeps libgcc and winpthread inside it, so that it imports only
-    # the C runtime and kernel32.
-    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll"
-      LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
-      LINK_DEPENDS ${QP_EXPORTS_DEF})
-    target_link_options(${name} PRIVATE ${QP_EXPORTS_DEF} -static)
-    return()
+    # A DLL exports what its module definition file lists and nothing else
+    # (cmake/Windows.cmake links every file -static).
+    set(suffix .dll)
+    set(exports ${QP_EXPORTS_DEF})
+    target_link_options(${name} PRIVATE ${QP_EXPORTS_DEF})
+  else()
+    set(suffix .so)
+    set(exports ${QP_EXPORTS_MAP})
+    target_link_options(${name} PRIVATE
+      -Wl,--version-script=${QP_EXPORTS_MAP} -Wl,--as-needed -static-libgcc)
+    if(NOT QP_SANITIZE)
+      # Every symbol resolved inside the file or the C library.
+      target_link_options(${name} PRIVATE -Wl,-z,defs)
+    endif()
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${suffix}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
-    LINK_DEPENDS ${QP_EXPORTS_MAP})
-  target_link_options(${name} PRIVATE
-    -Wl,--version-script=${QP_EXPORTS_MAP} -Wl,--as-needed -static-libgcc)
-  if(NOT QP_SANITIZE)
-    # Every symbol resolved inside the file or the C library.
-    target_link_options(${name} PRIVATE -Wl,-z,defs)
-  endif()
+    LINK_DEPENDS ${exports})
 endfunction()
