@@ -1,8 +1,6 @@
 #include "sjis/char_model.h"
 
-#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
-#include <emmintrin.h>
-#endif
+#include "sjis/vector.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.
@@ -16,7 +14,14 @@
 
 // Bit i set when byte i of the 64 is a lead byte.
 static uint64_t LeadMask(const unsigned char *p) {
-#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
+#if QP_VECTOR_NEON
+  // IsLeadByte itself, 16 bytes at once: NEON compares unsigned bytes.
+  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
+  uint8x16_t lead[4];
+  for (int i = 0; i < 4; i++)
+    lead[i] = vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p + 16 * i), flip), shift), limit);
+  return NeonMask64(lead[0], lead[1], lead[2], lead[3]);
+#elif QP_VECTOR_SSE2
   // IsLeadByte for 16 bytes at once: (b ^ 0x20) - 0x21 is below -68 as a
   // signed byte exactly when ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
   const __m128i flip = _mm_set1_epi8(0x20), shift = _mm_set1_epi8(0x21),

@@ -9,8 +9,8 @@
 // search.
 //
 // A one-byte key is found with memrchr where the C library has it (for the
-// folded search, a key that is no letter); where the target has SSE2 the
-// other keys reach their candidates through the 16-window filter
+// folded search, a key that is no letter); where the target has SSE2 or
+// NEON the other keys reach their candidates through the 16-window filter
 // (sjis/window_filter.h), highest window first, behind the same candidate
 // tests, so the occurrence found is the one the plain scan finds.
 #include <string.h>

@@ -8,8 +8,9 @@
 // - the plain scan, after Boyer-Moore-Horspool: the window [c, w] moves from
 //   the region start towards its end and the text byte under its last byte
 //   picks the skip, which never passes over a window that could match;
-// - where the target has SSE2, a filter that tests two bytes of 16 windows
-//   at once and hands on only the windows that pass (sjis/window_filter.h).
+// - where the target has SSE2 or NEON, a filter that tests two bytes of 16
+//   windows at once and hands on only the windows that pass
+//   (sjis/window_filter.h).
 //
 // A one-byte exact key is found with memchr on every target.
 //

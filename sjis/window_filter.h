@@ -1,5 +1,5 @@
 // The 16-window filter in front of the searches' candidate tests, on
-// targets with SSE2 (QP_SEARCH_VECTOR; QP_SEARCH_PLAIN turns it off).
+// targets with SSE2 or NEON (QP_SEARCH_VECTOR, sjis/vector.h).
 //
 // A window of the pattern's length at c passes when its byte 0 is one of
 // first[0..1] and its byte d one of other[0..1] (a letter's two cases when
@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include "sjis/char_model.h"
+#include "sjis/vector.h"
 
 // The folded searches' byte pre-check, run on a window that passed: every
 // byte of the window, folded, equals the folded copy's byte there.
@@ -27,9 +28,7 @@ inline bool FoldedBytesMatch(const unsigned char *c, const unsigned char *folded
   return true;
 }
 
-#if defined(__SSE2__) && !defined(QP_SEARCH_PLAIN)
-#define QP_SEARCH_VECTOR 1
-#include <emmintrin.h>
+#if QP_SEARCH_VECTOR
 #include <stddef.h>
 
 struct WindowFilter {
@@ -60,6 +59,14 @@ inline bool WindowPasses(const WindowFilter &f, const unsigned char *c) {
 
 // Bit j set when the window at c + j passes, for the 16 windows from c.
 inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
+#if QP_VECTOR_NEON
+  uint8x16_t a = vld1q_u8(c), b = vld1q_u8(c + f.d);
+  uint8x16_t hit = vandq_u8(vorrq_u8(vceqq_u8(a, vdupq_n_u8(f.first[0])),
+                                     vceqq_u8(a, vdupq_n_u8(f.first[1]))),
+                            vorrq_u8(vceqq_u8(b, vdupq_n_u8(f.other[0])),
+                                     vceqq_u8(b, vdupq_n_u8(f.other[1]))));
+  return NeonMask16(hit);
+#else
   const __m128i f0 = _mm_set1_epi8(static_cast<char>(f.first[0]));
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f.first[1]));
   const __m128i o0 = _mm_set1_epi8(static_cast<char>(f.other[0]));
@@ -69,6 +76,7 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
   __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
                               _mm_or_si128(_mm_cmpeq_epi8(b, o0), _mm_cmpeq_epi8(b, o1)));
   return static_cast<unsigned>(_mm_movemask_epi8(hit));
+#endif
 }
 
 // The lowest window start from i up to last (= L - m) that passes, or

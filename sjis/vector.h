@@ -1,0 +1,47 @@
+// Which vector instructions the text engine uses, decided here once for
+// every file of it: SSE2 on x86 (QP_VECTOR_SSE2), Advanced SIMD on
+// little-endian aarch64 (QP_VECTOR_NEON), or none.  QP_SEARCH_PLAIN turns
+// both off, so that the plain scan can be built and tested on any target.
+// QP_SEARCH_VECTOR is 1 when either is on.
+//
+// The vector code and the plain code give the same answers bit for bit:
+// each vector routine computes exactly what its plain loop computes, only
+// 16 bytes at a time.
+#ifndef SJIS_VECTOR_H
+#define SJIS_VECTOR_H
+
+#include <stdint.h>
+
+#if !defined(QP_SEARCH_PLAIN) && defined(__SSE2__)
+#define QP_VECTOR_SSE2 1
+#define QP_SEARCH_VECTOR 1
+#include <emmintrin.h>
+#elif !defined(QP_SEARCH_PLAIN) && defined(__aarch64__) && defined(__ARM_NEON) && \
+    !defined(__ARM_BIG_ENDIAN)
+#define QP_VECTOR_NEON 1
+#define QP_SEARCH_VECTOR 1
+#include <arm_neon.h>
+
+// NEON has no movemask: each byte of a comparison result (0x00 or 0xFF) is
+// cut down to its own bit weight, and the weights are summed per 8 bytes.
+alignas(16) inline constexpr uint8_t kNeonBitWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                            1, 2, 4, 8, 16, 32, 64, 128};
+
+// Bit j set when byte j of v is 0xFF (every byte 0x00 or 0xFF).
+inline unsigned NeonMask16(uint8x16_t v) {
+  uint8x16_t b = vandq_u8(v, vld1q_u8(kNeonBitWeights));
+  return vaddv_u8(vget_low_u8(b)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(b))) << 8;
+}
+
+// The same for 64 bytes: bit 16 * k + j from byte j of vk.  Three rounds of
+// pairwise sums leave the eight mask bytes in order in the low half
+// (little-endian, hence the condition above).
+inline uint64_t NeonMask64(uint8x16_t v0, uint8x16_t v1, uint8x16_t v2, uint8x16_t v3) {
+  const uint8x16_t w = vld1q_u8(kNeonBitWeights);
+  uint8x16_t s = vpaddq_u8(vpaddq_u8(vandq_u8(v0, w), vandq_u8(v1, w)),
+                           vpaddq_u8(vandq_u8(v2, w), vandq_u8(v3, w)));
+  return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(s, s)), 0);
+}
+#endif
+
+#endif
