@@ -5,9 +5,17 @@
 //   head   the text before field n; empty for field 1, otherwise ending with
 //          the separator occurrence before field n
 //   rest   field n and everything after it: the cursor's remaining bytes
-// The buffer is first allocated for the head (not at all for an empty head),
-// then resized to the exact size of the result, and each further piece is
-// copied in once behind what is there.
+// Each piece is copied into the buffer once, and the buffer is never made
+// larger than the result.  For a field that exists its requests are part of
+// each method's contract and follow the same steps: the head first (nothing
+// for an empty head), then the buffer resized for what follows:
+//   Q_InsertField  once, to the whole result;
+//   Q_RemoveField  once, to the head and the tail (for the last field to the
+//                  head's own size; none when field n is the empty last one);
+//   Q_ChangeField  twice, to the head and value, then to the whole result
+//                  when an occurrence follows field n.
+// Beyond the last field the result is reserved in one request
+// (PadBeyondLast).
 #ifndef FIELDS_FIELD_EDIT_H
 #define FIELDS_FIELD_EDIT_H
 
@@ -15,14 +23,14 @@
 
 #include "fields/field_walk.h"
 #include "frame/plugin_frame.h"
+#include "frame/result_buffer.h"
 
 struct FieldEdit {
   ByteSpan text;            // the source
   Separator separator;      // prepared, released by FinishEdit or Unchanged
   FieldCursor cursor;       // on field n, or on the last field when missing
   int32_t missing;          // separators missing before field n; 0 if it exists
-  unsigned char *buffer;    // the result so far; null until first allocated
-  int32_t used;             // bytes of the result in the buffer
+  ResultBuffer result;      // the result so far
 };
 
 // Reads the arguments, prepares the separator and walks to field
@@ -39,21 +47,12 @@ inline const unsigned char *TextEnd(const FieldEdit &edit) {
   return edit.text.bytes + edit.text.length;
 }
 
-// Allocates the buffer for the head and copies the head in; an empty head
-// allocates nothing.  False when the allocation fails.
+// Reserves the buffer for the head and copies the head in; an empty head
+// requests nothing.  False when the request fails.
 bool StartWithHead(FieldEdit *edit);
 
-// Resizes the buffer to exactly `size` bytes (allocating it when none is
-// held; 0 bytes gives a usable buffer).  A size past 2^31 - 1 fails like a
-// failed resize.  On failure the buffer held so far stays held.
-bool ResizeTo(FieldEdit *edit, int64_t size);
-
-// Copies `count` bytes behind the result so far; the buffer has the room.
-void Put(FieldEdit *edit, const unsigned char *bytes, int32_t count);
-inline void Put(FieldEdit *edit, ByteSpan piece) { Put(edit, piece.bytes, piece.length); }
-
 // Releases the table, then builds the result from the first `length` bytes
-// of the buffer and releases the buffer (a null buffer builds from 0 bytes).
+// of the buffer and releases the buffer (BuildResult).
 HostString FinishEdit(FieldEdit *edit, int32_t length);
 
 // Releases the buffer (if one is held) and the table, then gives the source
@@ -62,8 +61,9 @@ HostString Unchanged(FieldEdit *edit, HostString source);
 
 // Field n lies beyond the last field (missing > 0): the whole source, then
 // the `separator` argument once for each missing separator, then `value`,
-// so that value becomes field n.  The source unchanged when memory runs out
-// or the result would pass 2^31 - 1 bytes.
+// so that value becomes field n, in one buffer reserved at the result's
+// size.  The source unchanged when memory runs out or the result would pass
+// 2^31 - 1 bytes.
 HostString PadBeyondLast(FieldEdit *edit, HostString source, ByteSpan value);
 
 #endif

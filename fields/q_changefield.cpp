@@ -11,14 +11,14 @@ HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldN
   // head, value, then from the occurrence after field n to the end.
   const unsigned char *after =
       edit.cursor.remaining > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;
-  if (!StartWithHead(&edit) || !ResizeTo(&edit, static_cast<int64_t>(edit.used) + with.length))
+  ResultBuffer *out = &edit.result;
+  if (!StartWithHead(&edit) || !Reserve(out, static_cast<int64_t>(out->used) + with.length))
     return Unchanged(&edit, source);
-  Put(&edit, with);
-  if (after) {
+  Put(out, with);
+  if (after) {  // a second request, for the rest (see field_edit.h)
     const int32_t carried = static_cast<int32_t>(TextEnd(edit) - after);
-    if (!ResizeTo(&edit, static_cast<int64_t>(edit.used) + carried))
-      return Unchanged(&edit, source);
-    Put(&edit, after, carried);
+    if (!Reserve(out, static_cast<int64_t>(out->used) + carried)) return Unchanged(&edit, source);
+    Put(out, after, carried);
   }
-  return FinishEdit(&edit, edit.used);
+  return FinishEdit(&edit, out->used);
 }

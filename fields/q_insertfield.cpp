@@ -10,11 +10,12 @@ HostString Q_InsertField(HostString source, HostString separator, int32_t fieldN
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
   // head, value, the separator argument, rest.
   const ByteSpan sep = edit.separator.text, rest = {edit.cursor.start, edit.cursor.remaining};
+  ResultBuffer *out = &edit.result;
   if (!StartWithHead(&edit) ||
-      !ResizeTo(&edit, static_cast<int64_t>(edit.used) + with.length + sep.length + rest.length))
+      !Reserve(out, static_cast<int64_t>(out->used) + with.length + sep.length + rest.length))
     return Unchanged(&edit, source);
-  Put(&edit, with);
-  Put(&edit, sep);
-  Put(&edit, rest);
-  return FinishEdit(&edit, edit.used);
+  Put(out, with);
+  Put(out, sep);
+  Put(out, rest);
+  return FinishEdit(&edit, out->used);
 }

@@ -219,10 +219,13 @@ TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
       {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {1, 2}, S(""), true},
       {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {3, 4, 9},
        S("1AND2"), true},
-      // Beyond the last field: the source, padded.
-      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
-      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 2, 6}, S("a,b"), true},
-      // The head, then what is carried over.
+      // Beyond the last field: the separator's copy, then the source padded,
+      // reserved at once.
+      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a"), S(","), I(3), S("")}, S("a,,"), {1, 3}, S("a"), true},
+      // The head, then what is carried over; for the last field nothing, and
+      // the buffer is resized to the size the head already has.
       {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {1, 2, 3}, abc, true},
       {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {1, 4, 4}, abc, true},
       {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {1, 3}, abc, true},
