@@ -2,9 +2,12 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+
+#include "host/call_check.h"
 
 namespace host {
 
@@ -34,8 +37,8 @@ void FreeString(HostString s) {
 }
 
 // Calls `function` with the arguments as the declared C parameters: each
-// Integer an int32_t, each String a HostString, in order.
-constexpr size_t kMaxParameters = 6;
+// Integer an int32_t, each String a HostString, in order.  Every call the
+// stand-in makes, of every caller, comes here.
 
 template <typename R, typename... A>
 R Dispatch(void *function, const Argument *slot, size_t left, A... done) {
@@ -213,11 +216,14 @@ void Host::RunMain(const Plugin *plugin) {
   registering_ = nullptr;
 }
 
-const Method *Host::Find(const std::string &name) const {
+const Method *Host::Find(const std::string &name, Case letters) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
     for (const Method &method : (*plugin)->methods) {
-      if (method.signature.name == name) return &method;
+      const std::string &known = method.signature.name;
+      bool same = letters == Case::kExact ? known == name
+                                          : strcasecmp(known.c_str(), name.c_str()) == 0;
+      if (method.parsed && same) return &method;
     }
   }
   return nullptr;
@@ -235,20 +241,7 @@ bool Host::Call(const std::string &name, const std::vector<Value> &args, Value *
 
 bool Host::Call(const Method &method, const std::vector<Value> &args, Value *result,
                 std::string *error) {
-  const Signature &sig = method.signature;
-  auto misfit = [&](const std::string &what) {
-    if (error) *error = what + "; the declaration is " + method.declaration;
-    return false;
-  };
-  if (args.size() != sig.parameters.size())
-    return misfit(sig.name + " takes " + std::to_string(sig.parameters.size()) +
-                  " arguments, not " + std::to_string(args.size()));
-  if (args.size() > kMaxParameters) return misfit("the stand-in passes at most 6 arguments");
-  for (size_t i = 0; i < args.size(); i++) {
-    if ((sig.parameters[i].type == Type::kInteger) != (args[i].kind == Value::kInteger))
-      return misfit("argument " + std::to_string(i + 1) + " (" + sig.parameters[i].name +
-                    ") must be " + TypeName(sig.parameters[i].type));
-  }
+  if (!Fits(method, args, error)) return false;
   Argument prepared[kMaxParameters];
   for (size_t i = 0; i < args.size(); i++) {
     const Value &v = args[i];
@@ -263,7 +256,7 @@ bool Host::Call(const Method &method, const std::vector<Value> &args, Value *res
   int32_t number = CallPrepared(&method, prepared, args.size(), &returned);
   callStrings = outer;
   Value out;
-  if (sig.result == Type::kInteger) out = Value::Int(number);
+  if (method.signature.result == Type::kInteger) out = Value::Int(number);
   else if (returned) out = Value::Str(Text(returned));
   for (size_t i = 0; i < args.size(); i++) FreeString(prepared[i].string);
   for (HostString s : built) {

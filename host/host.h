@@ -109,13 +109,15 @@ class Host {
 
   const std::vector<std::unique_ptr<Plugin>> &Plugins() const { return plugins_; }
 
-  // The method registered under `name` (the latest plug-in to register it
-  // wins), or null.
-  const Method *Find(const std::string &name) const;
+  // The method registered under `name` whose declaration parsed (the latest
+  // plug-in to register it wins), or null.  With Case::kIgnored the name
+  // matches in any letter case, as BASIC names do.
+  enum class Case { kExact, kIgnored };
+  const Method *Find(const std::string &name, Case letters = Case::kExact) const;
 
   // Calls a registered method with host strings made from `args`; they and
-  // the result string are freed after the call.  False, with a message that
-  // shows the declaration, for an unknown name or arguments that do not fit.
+  // the result string are freed after the call.  False, with a message, for
+  // an unknown name or arguments that do not fit (Fits, host/call_check.h).
   bool Call(const std::string &name, const std::vector<Value> &args, Value *result,
             std::string *error);
   // The same for a method found before.  The argument strings, and the

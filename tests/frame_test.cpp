@@ -142,7 +142,22 @@ TEST_F(Frame, TheStandInRefusesCallsThatDoNotFitTheDeclaration) {
   EXPECT_FALSE(host_.Call("Q_Nothing", {}, &result, &error));
   EXPECT_FALSE(host_.Call("Q_Mid", {S("abc"), I(1)}, &result, &error));
   EXPECT_NE(error.find("Q_Mid(source As String"), std::string::npos) << error;
+  EXPECT_NE(error.find("Q_Mid takes 3 arguments, not 2"), std::string::npos) << error;
   EXPECT_FALSE(host_.Call("Q_Mid", {I(1), I(1), I(1)}, &result, &error));
+  EXPECT_NE(error.find("argument 1 of Q_Mid (source) must be a String, not an Integer"),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(host_.Call("Q_Mid", {S("abc"), N, I(1)}, &result, &error));
+  EXPECT_NE(error.find("(start) must be an Integer, not Nil"), std::string::npos) << error;
+  EXPECT_TRUE(host_.Call("Q_Mid", {N, I(1), I(1)}, &result, &error)) << error;  // Nil is a String
+}
+
+TEST_F(Frame, TheStandInFindsNamesExactlyOrInAnyLetterCase) {
+  Load();
+  EXPECT_EQ(host_.Find("q_mid"), nullptr);
+  const host::Method *mid = host_.Find("q_MID", host::Host::Case::kIgnored);
+  ASSERT_NE(mid, nullptr);
+  EXPECT_EQ(mid, host_.Find("Q_Mid"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tools/qhost/catalog.h"
 
 #include <ctype.h>
-#include <strings.h>
 
 #include <algorithm>
 
@@ -34,15 +33,6 @@ size_t Distance(const std::string &a, const std::string &b) {
 
 bool Catalog::Load(const std::string &path, std::string *error) {
   return host_.Load(path, error) != nullptr;
-}
-
-const host::Method *Catalog::Find(const std::string &name) const {
-  for (auto plugin = Plugins().rbegin(); plugin != Plugins().rend(); ++plugin) {
-    for (const host::Method &m : (*plugin)->methods) {
-      if (m.parsed && strcasecmp(m.signature.name.c_str(), name.c_str()) == 0) return &m;
-    }
-  }
-  return nullptr;
 }
 
 std::vector<std::string> Catalog::Nearest(const std::string &name, size_t most) const {

@@ -1,5 +1,6 @@
 // The methods qhost can call: every row the loaded plug-ins registered, with
 // the signature the host stand-in parsed from the row's declaration text.
+// A name is looked up with Host::Find, in any letter case as in BASIC.
 #ifndef TOOLS_QHOST_CATALOG_H
 #define TOOLS_QHOST_CATALOG_H
 
@@ -20,10 +21,6 @@ class Catalog {
   // with a message naming the file when it is missing, cannot be loaded or
   // has no REALPluginMain.
   bool Load(const std::string &path, std::string *error);
-
-  // The method of that name; names match in any letter case, as in BASIC.
-  // A later plug-in's method hides an earlier one's.  Null when there is none.
-  const host::Method *Find(const std::string &name) const;
 
   // Up to `most` registered names nearest to `name`, nearest first.
   std::vector<std::string> Nearest(const std::string &name, size_t most = 3) const;

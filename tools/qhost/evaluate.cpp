@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "host/call_check.h"
 #include "tools/qhost/cp932.h"
-#include "tools/qhost/ffi_call.h"
 
 namespace qhost {
 
@@ -15,53 +15,27 @@ bool Fail(const Expr &at, const std::string &message, EvalError *error) {
   return false;
 }
 
-const char *KindName(const host::Value &v) {
-  switch (v.kind) {
-    case host::Value::kInteger: return "an Integer";
-    case host::Value::kString: return "a String";
-    case host::Value::kNull: return "Nil";
-  }
-  return "?";
-}
-
-std::string Plural(size_t n, const char *what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalError *error);
 
+// The count is checked before the arguments are evaluated and each argument
+// as soon as it is, so that the message is about the leftmost fault.
 bool Call(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
-  const host::Method *method = catalog.Find(expr.name);
+  const host::Method *method = catalog.Host().Find(expr.name, host::Host::Case::kIgnored);
   if (!method) {
     std::string message = "no method named " + expr.name + " is registered";
     std::vector<std::string> near = catalog.Nearest(expr.name);
     for (size_t i = 0; i < near.size(); i++) message += (i ? ", " : "; nearest: ") + near[i];
     return Fail(expr, message, error);
   }
-  const host::Signature &sig = method->signature;
-  const std::string declared = "; the declaration is " + method->declaration;
-  if (expr.parts.size() != sig.parameters.size())
-    return Fail(expr,
-                sig.name + " takes " + Plural(sig.parameters.size(), "argument") + ", not " +
-                    std::to_string(expr.parts.size()) + declared,
-                error);
+  std::string why;
+  if (!host::CountFits(*method, expr.parts.size(), &why)) return Fail(expr, why, error);
   std::vector<host::Value> args(expr.parts.size());
   for (size_t i = 0; i < args.size(); i++) {
     if (!Value(catalog, expr.parts[i], &args[i], error)) return false;
-    const host::Parameter &p = sig.parameters[i];
-    bool fits = p.type == host::Type::kInteger ? args[i].kind == host::Value::kInteger
-                                               : args[i].kind != host::Value::kInteger;
-    if (!fits)
-      return Fail(expr.parts[i],
-                  "argument " + std::to_string(i + 1) + " of " + sig.name + " (" + p.name +
-                      ") must be " + (p.type == host::Type::kInteger ? "an " : "a ") +
-                      host::TypeName(p.type) + ", not " + KindName(args[i]) + declared,
-                  error);
+    if (!host::ArgumentFits(*method, i, args[i], &why)) return Fail(expr.parts[i], why, error);
   }
-  std::string why;
-  if (!CallDeclared(catalog.Host(), method->row->function, sig, args, &result->value, &why))
-    return Fail(expr, why, error);
-  result->nothing = sig.result == host::Type::kNone;
+  if (!catalog.Host().Call(*method, args, &result->value, &why)) return Fail(expr, why, error);
+  result->nothing = method->signature.result == host::Type::kNone;
   return true;
 }
 
@@ -112,7 +86,7 @@ bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalErro
         host::Value v;
         if (!Value(catalog, part, &v, error)) return false;
         if (v.kind != host::Value::kString)
-          return Fail(part, std::string("\"+\" joins strings, not ") + KindName(v), error);
+          return Fail(part, std::string("\"+\" joins strings, not ") + host::KindName(v), error);
         joined += v.bytes;
       }
       result->value = host::Value::Str(joined);

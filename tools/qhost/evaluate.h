@@ -1,6 +1,7 @@
 // Evaluating a parsed expression: literals become the values the plug-ins
 // take (text converted to CP932), calls are checked against the method's
-// declaration and made through libffi, innermost first, left to right.
+// declaration and made through the host stand-in, as the tests make them,
+// innermost first, left to right.
 #ifndef TOOLS_QHOST_EVALUATE_H
 #define TOOLS_QHOST_EVALUATE_H
 
