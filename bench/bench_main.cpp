@@ -6,12 +6,16 @@ void RegisterSearchBenchmarks();
 void RegisterReplaceBenchmarks();
 void RegisterLinearBenchmarks();
 void RegisterFieldBenchmarks();
+void RegisterWorstCaseBenchmarks();
+void RegisterRecordBenchmarks();
 
 int main(int argc, char **argv) {
   RegisterSearchBenchmarks();
   RegisterReplaceBenchmarks();
   RegisterLinearBenchmarks();
   RegisterFieldBenchmarks();
+  RegisterWorstCaseBenchmarks();
+  RegisterRecordBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

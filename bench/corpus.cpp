@@ -17,20 +17,38 @@ static std::string StandIn() {
   return text;
 }
 
+static std::string ReadFile(const char *path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) {
+    fprintf(stderr, "cannot read %s\n", path);
+    exit(2);
+  }
+  return bytes.str();
+}
+
 const std::string &Corpus() {
   static const std::string text = [] {
     const char *path = getenv("QP_CORPUS");
-    if (!path || !*path) return StandIn();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
-      fprintf(stderr, "cannot read the corpus %s\n", path);
-      exit(2);
-    }
-    return bytes.str();
+    return path && *path ? ReadFile(path) : StandIn();
   }();
   return text;
+}
+
+const std::vector<std::string> &RecordLines() {
+  static const std::vector<std::string> lines = [] {
+    const char *path = getenv("QP_RECORDS");
+    const std::string text = path && *path ? ReadFile(path) : Corpus();
+    std::vector<std::string> split;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      split.push_back(text.substr(at, end - at));
+    }
+    return split;
+  }();
+  return lines;
 }
 
 std::string AbsentNeedle(size_t m, size_t offset, size_t *at) {

@@ -6,10 +6,16 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 // The corpus file's bytes, read once.  Without QP_CORPUS, a small stand-in
 // of Shift_JIS-shaped lines (enough for a smoke run, not for figures).
 const std::string &Corpus();
+
+// The lines of the record file that bench/make-corpus writes with a size of
+// 0 (the dictionary once, its path in QP_RECORDS), without their line ends;
+// without QP_RECORDS, the lines of Corpus().  Read once.
+const std::vector<std::string> &RecordLines();
 
 // The byte that the corpus never holds (0x7F): a needle with it in the
 // middle occurs nowhere until it is planted.

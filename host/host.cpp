@@ -122,6 +122,8 @@ struct Entries {
 
 const char *EntryName(Entry entry) { return kEntryNames[static_cast<int>(entry)]; }
 
+void *Host::EntryAddress(Entry entry) { return Entries::kAddresses[static_cast<int>(entry)]; }
+
 Host::Host() {
   if (active) abort();  // one host per process at a time
   active = this;

@@ -136,6 +136,11 @@ class Host {
   int32_t CallPrepared(const Method *method, const Argument *args, size_t count,
                        HostString *string);
 
+  // The address the resolver gives for `entry`, withheld or not: for code
+  // that stands beside a plug-in and calls the host's entries as it does
+  // (the benchmarks' peers build their results through REALBuildString).
+  static void *EntryAddress(Entry entry);
+
   // A host string owned by the host until Release or the end of the Host.
   HostString NewString(const std::string &bytes);
   void Release(HostString s);
