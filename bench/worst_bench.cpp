@@ -102,7 +102,7 @@ void RegisterMethod(Family family, bool upper, const std::string &method, size_t
     if (once() != Expected(method, in)) return state.SkipWithError("another answer");
     for (auto _ : state) benchmark::DoNotOptimize(once());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
-  })->Unit(benchmark::kMillisecond)->MinTime(0.1);
+  })->Unit(benchmark::kMillisecond);
 }
 
 void RegisterMemmem(Family family, size_t n, size_t m) {
@@ -112,7 +112,7 @@ void RegisterMemmem(Family family, size_t n, size_t m) {
     if (peer::Memmem(in.text, in.key) != -1) return state.SkipWithError("found");
     for (auto _ : state) benchmark::DoNotOptimize(peer::Memmem(in.text, in.key));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
-  })->Unit(benchmark::kMillisecond)->MinTime(0.1);
+  })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
