@@ -1,8 +1,15 @@
 # Checks a plug-in file: its dynamic symbol table defines REALPluginMain and
 # nothing else, and (CHECK_DEPENDENCIES) it needs no library but the C one.
-#   cmake -DPLUGIN=file.so -DCHECK_DEPENDENCIES=1 -P check_plugin_file.cmake
-find_program(NM nm REQUIRED)
-find_program(READELF readelf REQUIRED)
+#   cmake -DPLUGIN=file.so -DCHECK_DEPENDENCIES=1 [-DNM=<triple>-nm -DREADELF=<triple>-readelf]
+#     -P check_plugin_file.cmake
+# A cross build passes its target's own binutils; the machine's are the
+# default.
+if(NOT NM)
+  find_program(NM nm REQUIRED)
+endif()
+if(NOT READELF)
+  find_program(READELF readelf REQUIRED)
+endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${PLUGIN}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
