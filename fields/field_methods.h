@@ -8,6 +8,15 @@
 // 1-based byte positions in the source, whatever its characters.  An empty
 // (or null) separator divides nothing and has an answer of its own in each
 // method.  No method reports an error.
+//
+// Half characters.  A separator is found as Q_InStr of the string plug-in
+// finds a text: it must begin on a character boundary but may end inside a
+// two-byte character (あ is 0x82 0xA0), so
+//  - a separator that ends in a lead-byte value divides at the first byte
+//    of a two-byte character: "aあb" with "a" 0x82 has 2 fields, the second
+//    0xA0 "b";
+//  - a separator of one byte that is a lead-byte value divides nothing:
+//    "あ" with 0x82 is one field.
 #ifndef FIELDS_FIELD_METHODS_H
 #define FIELDS_FIELD_METHODS_H
 

@@ -13,10 +13,12 @@
 // answer these plug-ins chose:
 //  - a lead byte at the end of a compared text (its second byte missing)
 //    compares as if the missing byte were 0;
-//  - a one-byte pattern that is a lead byte is never found by a forward
-//    search that ignores case (the walk steps over every two-byte
-//    character), while the backward one finds it at a character that begins
-//    with that byte, by the rule above;
+//  - the half-character rules (a pattern that ends in a lead byte matches
+//    the first byte of a two-byte character; a one-byte pattern that is a
+//    lead byte is never found by Q_InStr, nor as a separator, while the
+//    exact and backward character searches find it) are results of the
+//    methods, stated in strings/string_methods.h and fields/field_methods.h;
+//    the model's walks give them by the rule above;
 //  - Q_ToByteLength says at most 2^31 - 1;
 //  - Q_InsertField and Q_ChangeField on a field beyond the last one first
 //    add as many separators as make the value that field; Q_RemoveField

@@ -8,6 +8,20 @@
 // character).  Comp searches compare exactly; the others, and the
 // replacements, ignore the case of ASCII letters in one-byte characters.
 // No method reports an error: each edge has a defined answer, given below.
+//
+// Half characters.  The character searches and the replacements accept an
+// occurrence only where it begins on a character boundary, but it may end
+// inside a two-byte character.  Two results follow (あ is 0x82 0xA0):
+//  - a find that ends in a lead-byte value matches the first byte of a
+//    two-byte character: Q_InStr(1, "xあ", "X" 0x82) is 1, and
+//    Q_Replace("xあ", "x" 0x82, "Y") gives "Y" and a lone 0xA0;
+//  - a find of one byte that is a lead-byte value is never found by
+//    Q_InStr, so Q_Replace and Q_ReplaceAll never replace it, while
+//    Q_InStrComp, Q_InBackStrComp and Q_InBackStr find it at a character
+//    that begins with it (the first byte of a two-byte character, or a
+//    lone lead byte at the end): Q_InStr(1, "あ", 0x82) is 0 and
+//    Q_InStrComp(1, "あ", 0x82) is 1.
+// The byte searches match at any byte.
 #ifndef STRINGS_STRING_METHODS_H
 #define STRINGS_STRING_METHODS_H
 

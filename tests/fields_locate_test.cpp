@@ -56,6 +56,9 @@ TEST_F(Locate, CountFields) {
       {S("\x93\x8C\x8B\x9E" + Touten + "\x91\xE5\x8D\xE3"), S(Touten), 2},
       {S("\x82\x61\x82\x41"), S("\x82\x41"), 2},
       {S("x" + Touten + "b"), S("\x41"), 1},   // 0x41 there is a second byte
+      // Half characters (field_methods.h): a separator ending in a lead byte
+      // divides a two-byte character; one lead byte alone divides nothing.
+      {S("a\x82\xA0" "b"), S("A\x82"), 2},  {S("\x82\xA0\x82"), S("\x82"), 1},
       // A separator longer than the text, or not there at all.
       {S("ab"), S("abc"), 1},            {S("abc"), S("abc"), 2},
   };
@@ -76,6 +79,7 @@ TEST_F(Locate, NthFieldTakesTheFieldInPlace) {
       {S("\x93\x8C\x8B\x9E" + Touten + "\x91\xE5\x8D\xE3"), S(Touten), 2,
        S("\x91\xE5\x8D\xE3")},
       {S("\x93\x8C\x8B\x9E" + Touten + "\x91\xE5\x8D\xE3"), S(Touten), 1, S("\x93\x8C\x8B\x9E")},
+      {S("a\x82\xA0" "b"), S("a\x82"), 2, S("\xA0" "b")},  // the second byte left over
       // A text ending in a lone lead byte keeps it in its last field.
       {S("a,\x82"), S(","), 2, S("\x82")},
   });

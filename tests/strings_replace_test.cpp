@@ -33,6 +33,11 @@ TEST_F(Replace, FirstAndEveryOccurrence) {
       {S("\x81\x82\xA0"), S("\x82\xA0"), S("-"), S("\x81\x82\xA0"), S("\x81\x82\xA0")},
       {S("a\x82\xA0" "b\x82\xA0"), S("\x82\xA0"), S("-"), S("a-b\x82\xA0"), S("a-b-")},
       {S("\x82" "aa"), S("A"), S("x"), S("\x82" "ax"), S("\x82" "ax")},
+      // Half characters (string_methods.h): an oldString ending in a lead
+      // byte takes the first byte of a two-byte character and leaves its
+      // second; a one-byte lead-byte oldString is never found.
+      {S("x\x82\xA0"), S("X\x82"), S("Y"), S("Y\xA0"), S("Y\xA0")},
+      {S("\x82\xA0" "a\x82"), S("\x82"), S("Y"), S("\x82\xA0" "a\x82"), S("\x82\xA0" "a\x82")},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Call("Q_Replace", {c.source, c.old, c.with}), c.first)
