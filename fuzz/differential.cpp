@@ -11,7 +11,9 @@ std::string Difference(host::Host &host, const Call &call) {
   host::Value got;
   std::string error;
   if (!host.Call(call.method, call.args, &got, &error)) return Describe(call) + ": " + error;
-  host::Value want = model::Call(call.method, call.args);
+  host::Value want;
+  if (!model::Call(call.method, call.args, &want))
+    return Describe(call) + ": the model has no method named " + call.method;
   if (got == want) return "";
   return Describe(call) + "\n  plug-in: " + Describe(got) + "\n  model:   " + Describe(want);
 }

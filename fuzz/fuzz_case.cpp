@@ -121,55 +121,50 @@ int64_t CountChars(const string &s) {
 
 }  // namespace
 
-Call DecodeStringsCall(const uint8_t *data, size_t size) {
+Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size) {
   Input in(data, size);
-  static const char *const kMethods[12] = {"Q_InStrB",     "Q_InStrComp",     "Q_InStr",
-                                           "Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr",
-                                           "Q_Mid",        "Q_Replace",       "Q_ReplaceAll",
-                                           "Q_StrComp",    "Q_ToByteLength",  "Q_ToWordLength"};
-  const int which = in.h[0] % 12;
-  const string &s = in.Source();
-  const int64_t n = static_cast<int64_t>(s.size()), k = CountChars(s);
-  Value source = in.Text(s, 0), second = in.Text(in.Second(), 1), third = in.Text(in.texts[2], 2);
-  Value i1 = Value::Int(Input::Integer(in.h[7], n, k)),
-        i2 = Value::Int(Input::Integer(in.h[8], n, k));
-  Call call{kMethods[which], {}};
-  switch (which) {
-    case 6: call.args = {source, i1, i2}; break;
-    case 7:
-    case 8: call.args = {source, second, third}; break;
-    case 9: {
-      // Modes 0 to 2 mostly; the order of the two texts by h0.
-      Value mode = in.h[7] < 0xC0 ? Value::Int(in.h[7] % 3) : i1;
-      call.args = (in.h[0] / 12) & 1 ? std::vector<Value>{second, source, mode}
-                                     : std::vector<Value>{source, second, mode};
-      break;
-    }
-    case 10:
-    case 11: call.args = {source, i1}; break;
-    default: call.args = {i1, source, second}; break;
-  }
-  return call;
-}
-
-Call DecodeFieldsCall(const uint8_t *data, size_t size) {
-  Input in(data, size);
-  static const char *const kMethods[8] = {"Q_NthField",    "Q_CountFields", "Q_FieldTop",
-                                          "Q_NthFieldTop", "Q_FieldNumber", "Q_InsertField",
-                                          "Q_RemoveField", "Q_ChangeField"};
-  const int which = in.h[0] % 8;
-  const string &s = in.Source(), separator = in.Second();
+  const size_t rows = plugin.methods.size();
+  if (rows == 0) return Call{};
+  const host::Method &method = plugin.methods[in.h[0] % rows];
+  const std::vector<host::Parameter> &parameters = method.signature.parameters;
+  Call call{method.signature.name, {}};
+  auto named = [&](const char *name) {
+    return std::any_of(parameters.begin(), parameters.end(),
+                       [&](const host::Parameter &p) { return p.name == name; });
+  };
+  const string &s = in.Source(), second = in.Second();
   const int64_t n = static_cast<int64_t>(s.size());
-  const int64_t fields = separator.empty() ? 1 : model::CountFields(s, separator);
-  const bool position = which == 2 || which == 4;  // Q_FieldTop, Q_FieldNumber
-  int32_t number = Input::Integer(in.h[7], n, position ? CountChars(s) : fields);
-  if (which == 5 || which == 7) {
-    const int64_t built = model::EditedFieldSize(s, separator, number, in.texts[2], which == 5);
-    if (built > (1 << 20) && built <= INT32_MAX) number = static_cast<int32_t>(fields + 1);
+  // The count the integers are drawn around: fields for a field number,
+  // characters for everything else.  Q_FieldNumber's third argument is a
+  // position, whatever its name.
+  const bool fieldNumber = named("separator") && call.method != "Q_FieldTop" &&
+                           call.method != "Q_FieldNumber";
+  const int64_t k = !fieldNumber     ? CountChars(s)
+                    : second.empty() ? 1
+                                     : model::CountFields(s, second);
+  const Value texts[3] = {in.Text(s, 0), in.Text(second, 1), in.Text(in.texts[2], 2)};
+  int32_t integers[2] = {Input::Integer(in.h[7], n, k), Input::Integer(in.h[8], n, k)};
+  if (named("value")) {  // keep the padding beyond the last field within 1 MiB
+    const int64_t built = model::EditedFieldSize(s, second, integers[0], in.texts[2],
+                                                 call.method == "Q_InsertField");
+    if (built > (1 << 20) && built <= INT32_MAX) integers[0] = static_cast<int32_t>(k + 1);
   }
-  Call call{kMethods[which], {in.Text(s, 0), in.Text(separator, 1)}};
-  if (which != 1) call.args.push_back(Value::Int(number));
-  if (which == 5 || which == 7) call.args.push_back(in.Text(in.texts[2], 2));
+  // Strings in declaration order take the source, the second text and the
+  // third; Integers the two integers.  A mode is 0 to 2 mostly, and two
+  // texts compared come in either order.
+  size_t text = 0, integer = 0;
+  const bool swapped = named("string1") && (in.h[0] / rows) & 1;
+  for (const host::Parameter &p : parameters) {
+    if (p.type != host::Type::kInteger) {
+      const size_t which = text++;
+      call.args.push_back(texts[swapped && which < 2 ? 1 - which : which]);
+    } else if (p.name == "mode") {
+      call.args.push_back(in.h[7] < 0xC0 ? Value::Int(in.h[7] % 3) : Value::Int(integers[0]));
+      integer++;
+    } else {
+      call.args.push_back(Value::Int(integers[integer++ % 2]));
+    }
+  }
   return call;
 }
 

@@ -10,7 +10,9 @@
 //            ASCII letters in both cases, brackets, separators, 0x00);
 //            0x40 and above: that byte itself
 //
-//   h0       the method
+//   h0       the method: the plug-in's registered row h0 modulo the number
+//            of rows, in registration order; for a comparison of two texts
+//            (string1, string2) bit 0 of h0 / rows puts them in either order
 //   h1       bits 0-1 both set: a run of lead bytes in front of the source;
 //            bits 2-3 both set: a run of lead bytes at its end; bit 4: an
 //            empty source passed as the null handle, bit 5: an empty second
@@ -21,9 +23,11 @@
 //            text of its own, or nothing
 //   h3 h4    where the piece begins and how long it is
 //   h5 h6    which byte of the piece is changed, and into what
-//   h7 h8    the integers: 0, 1, -1, 2, the source's length in bytes and its
-//            count of characters (or of fields) each with -1 and +1 around
-//            it, the 32-bit extremes and their neighbours, small numbers
+//   h7 h8    the first and the second Integer argument (a mode: 0 to 2 when
+//            h7 is below 0xC0): 0, 1, -1, 2, the source's length in bytes
+//            and its count of characters (or of fields) each with -1 and +1
+//            around it, the 32-bit extremes and their neighbours, small
+//            numbers
 //   h9       the lead byte of the runs, and their length (1 to 3)
 #ifndef FUZZ_FUZZ_CASE_H
 #define FUZZ_FUZZ_CASE_H
@@ -43,13 +47,15 @@ struct Call {
   std::vector<host::Value> args;  // in declaration order
 };
 
-// A call of one of the twelve methods of Q_Strings.
-Call DecodeStringsCall(const uint8_t *data, size_t size);
-
-// A call of one of the eight methods of Q_NthFields.  A field number that
-// would make Q_InsertField or Q_ChangeField build more than 1 MiB (padding
-// with separators up to a far field) is taken as one past the last field.
-Call DecodeFieldsCall(const uint8_t *data, size_t size);
+// A call of one of the methods that `plugin` registered, with its arguments
+// in the order and of the types its declaration gives: each String the
+// source, the second text and the third text in turn, each Integer h7's
+// integer and then h8's.  Integers are drawn around the count of fields
+// for a field number, of characters otherwise.  A field number that would
+// make Q_InsertField or Q_ChangeField build more than 1 MiB (padding with
+// separators up to a far field) is taken as one past the last field.  A
+// plug-in without rows gives a call of no method.
+Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size);
 
 // "Q_Mid('61 82 A0', 2, -1)": the call as text, bytes shown in hexadecimal.
 std::string Describe(const Call &call);

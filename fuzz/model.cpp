@@ -330,33 +330,55 @@ string ChangeField(const string &source, const string &separator, int32_t field,
   return source.substr(0, f.begin[i]) + value + source.substr(f.end[i]);
 }
 
-host::Value Call(const string &name, const std::vector<host::Value> &args) {
-  using host::Value;
-  auto t = [&](size_t i) { return i < args.size() ? args[i].bytes : string(); };
-  auto i = [&](size_t k) { return k < args.size() ? args[k].integer : 0; };
-  auto Int = Value::Int;
-  auto Str = Value::Str;
-  if (name == "Q_InStrB") return Int(InStrB(i(0), t(1), t(2)));
-  if (name == "Q_InStrComp") return Int(InStrComp(i(0), t(1), t(2)));
-  if (name == "Q_InStr") return Int(InStr(i(0), t(1), t(2)));
-  if (name == "Q_InBackStrB") return Int(InBackStrB(i(0), t(1), t(2)));
-  if (name == "Q_InBackStrComp") return Int(InBackStrComp(i(0), t(1), t(2)));
-  if (name == "Q_InBackStr") return Int(InBackStr(i(0), t(1), t(2)));
-  if (name == "Q_Mid") return Str(Mid(t(0), i(1), i(2)));
-  if (name == "Q_Replace") return Str(Replace(t(0), t(1), t(2)));
-  if (name == "Q_ReplaceAll") return Str(ReplaceAll(t(0), t(1), t(2)));
-  if (name == "Q_StrComp") return Int(StrComp(t(0), t(1), i(2)));
-  if (name == "Q_ToByteLength") return Int(ToByteLength(t(0), i(1)));
-  if (name == "Q_ToWordLength") return Int(ToWordLength(t(0), i(1)));
-  if (name == "Q_NthField") return NthField(t(0), t(1), i(2));
-  if (name == "Q_CountFields") return Int(CountFields(t(0), t(1)));
-  if (name == "Q_FieldTop") return Int(FieldTop(t(0), t(1), i(2)));
-  if (name == "Q_NthFieldTop") return Int(NthFieldTop(t(0), t(1), i(2)));
-  if (name == "Q_FieldNumber") return Int(FieldNumber(t(0), t(1), i(2)));
-  if (name == "Q_InsertField") return Str(InsertField(t(0), t(1), i(2), t(3)));
-  if (name == "Q_RemoveField") return Str(RemoveField(t(0), t(1), i(2)));
-  if (name == "Q_ChangeField") return Str(ChangeField(t(0), t(1), i(2), t(3)));
-  return Value::Null();
+namespace {
+
+using Args = std::vector<host::Value>;
+string T(const Args &a, size_t k) { return k < a.size() ? a[k].bytes : string(); }
+int32_t N(const Args &a, size_t k) { return k < a.size() ? a[k].integer : 0; }
+host::Value Int(int32_t v) { return host::Value::Int(v); }
+host::Value Str(string s) { return host::Value::Str(std::move(s)); }
+
+// Each method of the model by its registered name.
+struct Definition {
+  const char *name;
+  host::Value (*answer)(const Args &a);
+};
+const Definition kDefinitions[] = {
+    {"Q_InStrB", [](const Args &a) { return Int(InStrB(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_InStrComp", [](const Args &a) { return Int(InStrComp(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_InStr", [](const Args &a) { return Int(InStr(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_InBackStrB", [](const Args &a) { return Int(InBackStrB(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_InBackStrComp",
+     [](const Args &a) { return Int(InBackStrComp(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_InBackStr", [](const Args &a) { return Int(InBackStr(N(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_Mid", [](const Args &a) { return Str(Mid(T(a, 0), N(a, 1), N(a, 2))); }},
+    {"Q_Replace", [](const Args &a) { return Str(Replace(T(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_ReplaceAll", [](const Args &a) { return Str(ReplaceAll(T(a, 0), T(a, 1), T(a, 2))); }},
+    {"Q_StrComp", [](const Args &a) { return Int(StrComp(T(a, 0), T(a, 1), N(a, 2))); }},
+    {"Q_ToByteLength", [](const Args &a) { return Int(ToByteLength(T(a, 0), N(a, 1))); }},
+    {"Q_ToWordLength", [](const Args &a) { return Int(ToWordLength(T(a, 0), N(a, 1))); }},
+    {"Q_NthField", [](const Args &a) { return NthField(T(a, 0), T(a, 1), N(a, 2)); }},
+    {"Q_CountFields", [](const Args &a) { return Int(CountFields(T(a, 0), T(a, 1))); }},
+    {"Q_FieldTop", [](const Args &a) { return Int(FieldTop(T(a, 0), T(a, 1), N(a, 2))); }},
+    {"Q_NthFieldTop", [](const Args &a) { return Int(NthFieldTop(T(a, 0), T(a, 1), N(a, 2))); }},
+    {"Q_FieldNumber", [](const Args &a) { return Int(FieldNumber(T(a, 0), T(a, 1), N(a, 2))); }},
+    {"Q_InsertField",
+     [](const Args &a) { return Str(InsertField(T(a, 0), T(a, 1), N(a, 2), T(a, 3))); }},
+    {"Q_RemoveField", [](const Args &a) { return Str(RemoveField(T(a, 0), T(a, 1), N(a, 2))); }},
+    {"Q_ChangeField",
+     [](const Args &a) { return Str(ChangeField(T(a, 0), T(a, 1), N(a, 2), T(a, 3))); }},
+};
+
+}  // namespace
+
+bool Call(const string &name, const std::vector<host::Value> &args, host::Value *answer) {
+  for (const Definition &d : kDefinitions) {
+    if (name == d.name) {
+      *answer = d.answer(args);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace model

@@ -35,11 +35,12 @@
 
 namespace model {
 
-// The answer of method `name` (Q_InStrB ... Q_ChangeField) to `args`, given
-// in declaration order; a null String handle reads as the empty text.  The
-// answer is an Integer, a String, or the null handle (only Q_NthField gives
-// one).  A name the model does not know gives the null handle.
-host::Value Call(const std::string &name, const std::vector<host::Value> &args);
+// The answer of method `name` (Q_InStrB ... Q_ChangeField), chosen by that
+// name, to `args`, given in declaration order; a null String handle reads as
+// the empty text.  The answer is an Integer, a String, or the null handle
+// (only Q_NthField gives one).  False for a name the model does not know:
+// a method the plug-ins register needs its definition here too.
+bool Call(const std::string &name, const std::vector<host::Value> &args, host::Value *answer);
 
 // The methods one by one.  Texts are plain bytes.
 int32_t InStrB(int32_t start, const std::string &source, const std::string &find);
