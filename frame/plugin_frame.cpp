@@ -49,11 +49,6 @@ extern "C" void REALPluginMain(EntryResolver resolver) {
   RegisterMethods(kMethodTable, kMethodTableRows);
 }
 
-ByteSpan ReadHostString(HostString s) {
-  if (!s) return ByteSpan{EmptyText, 0};
-  return ByteSpan{s->buffer + 1, static_cast<int32_t>(s->length)};
-}
-
 HostString BuildSpan(ByteSpan span) { return BuildString(span.bytes, span.length); }
 
 HostString BuildAndRelease(void *buffer, int32_t count) {

@@ -37,8 +37,13 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(EntryResol
 void RegisterMethods(const MethodDefinition *table, int32_t rows);
 
 // The text and length of a string argument, read in place from the record.
-// A null handle gives EmptyText and 0.  Never calls the host.
-ByteSpan ReadHostString(HostString s);
+// A null handle gives EmptyText and 0.  Never calls the host.  Inline: every
+// method reads its strings with it, and for a short record a call costs a
+// noticeable part of the whole.
+inline ByteSpan ReadHostString(HostString s) {
+  if (!s) return ByteSpan{EmptyText, 0};
+  return ByteSpan{s->buffer + 1, static_cast<int32_t>(s->length)};
+}
 
 // A new host string holding a copy of the span's bytes, made by
 // "REALBuildString".  Null when the host has no such entry.

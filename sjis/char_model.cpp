@@ -1,5 +1,7 @@
 #include "sjis/char_model.h"
 
+#include <string.h>
+
 #include "sjis/vector.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
@@ -55,13 +57,46 @@ static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
   return (even ^ (sum << 1)) & follows;
 }
 
+// The set bits of x.  __builtin_popcountll becomes a call into the
+// compiler's library where no population-count instruction is enabled
+// (x86-64 without -mpopcnt, the default build), which costs more than the
+// rest of a short walk; summing the bits in parallel takes a dozen
+// instructions and no call.
+static inline int32_t BitCount(uint64_t x) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// A tail of at least this many bytes is counted as one block, copied into
+// zeros, where the vector mask is at hand: cheaper than walking it a
+// character at a time.  The plain mask tests 64 bytes one by one, so there
+// the tail is walked (64: never a block).
+#if QP_SEARCH_VECTOR
+static constexpr uint32_t kTailBlockFrom = 16;
+#else
+static constexpr uint32_t kTailBlockFrom = 64;
+#endif
+
 int32_t CountChars(const unsigned char *s, int32_t n) {
   if (n <= 0) return 0;
   uint32_t end = static_cast<uint32_t>(n), pos = 0;
   uint64_t carry = 0;
   int32_t count = 0;
-  for (; end - pos >= 64; pos += 64)
-    count += 64 - __builtin_popcountll(SecondBytes(LeadMask(s + pos), &carry));
+  for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
+  if (const uint32_t tail = end - pos; tail >= kTailBlockFrom) {
+    // A zero is no lead byte; of the block's second bytes only those inside
+    // the tail count (a lone lead byte's second byte lies beyond it).
+    unsigned char block[64] = {};
+    memcpy(block, s + pos, tail);
+    const uint64_t inside = (uint64_t{1} << tail) - 1;
+    return count + static_cast<int32_t>(tail) - BitCount(SecondBytes(LeadMask(block), &carry) & inside);
+  }
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return count;
@@ -71,9 +106,10 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   uint32_t end = n > 0 ? static_cast<uint32_t>(n) : 0, pos = 0;
   uint64_t carry = 0;
   // Whole blocks while k still covers every character that begins in them.
-  while (k > 0 && end - pos >= 64) {
+  // A block holds at least 32 characters, so below that k is walked at once.
+  while (k >= 32 && end - pos >= 64) {
     uint64_t next = carry;
-    int32_t chars = 64 - __builtin_popcountll(SecondBytes(LeadMask(s + pos), &next));
+    int32_t chars = 64 - BitCount(SecondBytes(LeadMask(s + pos), &next));
     if (chars > k) break;
     k -= chars;
     pos += 64;

@@ -16,13 +16,13 @@ static int32_t SignedByteDifference(unsigned char a, unsigned char b) {
 int32_t CompareBytes(const unsigned char *first, int32_t firstLength, const unsigned char *second,
                      int32_t secondLength) {
   int32_t n = firstLength < secondLength ? firstLength : secondLength, i = 0;
-  // Whole 4-byte groups first (loaded with memcpy, so any placement works);
-  // a differing group is resolved byte by byte below.  n - i, not i + 4:
-  // i + 4 would overflow for lengths near 2^31 - 1.
-  for (; n - i >= 4; i += 4) {
-    uint32_t a, b;
-    memcpy(&a, first + i, 4);
-    memcpy(&b, second + i, 4);
+  // Whole 8-byte groups first (loaded with memcpy, so any placement works);
+  // a differing group is resolved byte by byte below.  n - i, not i + 8:
+  // i + 8 would overflow for lengths near 2^31 - 1.
+  for (; n - i >= 8; i += 8) {
+    uint64_t a, b;
+    memcpy(&a, first + i, 8);
+    memcpy(&b, second + i, 8);
     if (a != b) break;
   }
   for (; i < n; i++) {
