@@ -1,6 +1,7 @@
 // The character model: byte classes, folding, walks and the boundary test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,14 @@ TEST(CharModel, CountAndSkipAgreeWithACharacterWalk) {
       after.push_back(static_cast<int64_t>(p += CharWidth(static_cast<unsigned char>(text[p]))));
     const int32_t chars = static_cast<int32_t>(after.size() - 1);
     ASSERT_EQ(CountChars(buffer.data(), buffer.size()), chars) << Hex(text);
+    // Every prefix, so every tail length after the whole blocks, with and
+    // without a second byte carried into it: the characters that begin
+    // before q.
+    for (int32_t q = 0; round % 8 == 0 && q < buffer.size(); q++) {
+      int32_t starts = static_cast<int32_t>(
+          std::lower_bound(after.begin(), after.end() - 1, static_cast<int64_t>(q)) - after.begin());
+      ASSERT_EQ(CountChars(buffer.data(), q), starts) << q << " of " << Hex(text);
+    }
     for (int32_t k : {0, 1, chars / 2, chars - 1, chars, chars + 1, static_cast<int32_t>(pick(500))}) {
       if (k < 0) continue;
       int64_t want = after[std::min(k, chars)];
