@@ -139,6 +139,23 @@ void Register(const std::string &label, const std::string &method, bool csv, Arg
   })->Unit(benchmark::kMillisecond);
 }
 
+// The host's own share of a string result: a host string of the first 16
+// bytes of each line made through REALBuildString and released, nothing
+// else.  Both sides of every string row pay this per call.
+void HostStringFloor(benchmark::State &state) {
+  const Records &r = GetRecords(false);
+  for (auto _ : state) {
+    for (HostString line : r.lines) {
+      Text t = Of(line);
+      HostString s = Build(t.substr(0, 16));
+      benchmark::DoNotOptimize(s);
+      BenchHost().Release(s);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
+  state.counters["calls"] = static_cast<double>(r.lines.size());
+}
+
 int32_t Half(const Records &r, size_t i) { return static_cast<int32_t>(Of(r.lines[i]).size() / 2); }
 
 }  // namespace
@@ -153,6 +170,8 @@ void RegisterRecordBenchmarks() {
       return std::vector<Argument>{Argument::Int(1), Argument::Str(r.lines[i]), Argument::Str(key)};
     };
   };
+  benchmark::RegisterBenchmark("Record/host-string/floor", HostStringFloor)
+      ->Unit(benchmark::kMillisecond);
   Register("Q_InStrB/slash", "Q_InStrB", false, search(slash),
            [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); });
   Register("Q_InStrComp/no", "Q_InStrComp", false, search(no),

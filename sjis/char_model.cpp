@@ -73,15 +73,35 @@ static inline int32_t BitCount(uint64_t x) {
 #endif
 }
 
-// A tail of at least this many bytes is counted as one block, copied into
-// zeros, where the vector mask is at hand: cheaper than walking it a
-// character at a time.  The plain mask tests 64 bytes one by one, so there
-// the tail is walked (64: never a block).
+// With the vector mask at hand, a tail of 16 bytes or more is taken as one
+// block, copied into zeros, and a walk of any length finds its end in the
+// block's mask: cheaper than stepping a character at a time.  The plain mask
+// tests 64 bytes one by one, so there tails are stepped, and so are walks of
+// fewer than 32 characters (a block holds at least 32, so one that short
+// ends inside it).
 #if QP_SEARCH_VECTOR
 static constexpr uint32_t kTailBlockFrom = 16;
+static constexpr int32_t kBlockWalkFrom = 16;
 #else
-static constexpr uint32_t kTailBlockFrom = 64;
+static constexpr uint32_t kTailBlockFrom = 64;  // never
+static constexpr int32_t kBlockWalkFrom = 32;
 #endif
+
+// The second bytes among the `tail` bytes at p (tail < 64), as SecondBytes
+// gives them for a block that continues with zeros: a zero is no lead byte.
+// The bit just past the tail is set exactly when its last byte is a lone
+// lead byte.
+static uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
+  unsigned char block[64] = {};
+  memcpy(block, p, tail);
+  return SecondBytes(LeadMask(block), carry);
+}
+
+// The index of set bit number k (from 0) of x, which has more than k.
+static uint32_t NthSetBit(uint64_t x, int32_t k) {
+  for (; k > 0; k--) x &= x - 1;
+  return static_cast<uint32_t>(__builtin_ctzll(x));
+}
 
 int32_t CountChars(const unsigned char *s, int32_t n) {
   if (n <= 0) return 0;
@@ -90,12 +110,8 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
   int32_t count = 0;
   for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
   if (const uint32_t tail = end - pos; tail >= kTailBlockFrom) {
-    // A zero is no lead byte; of the block's second bytes only those inside
-    // the tail count (a lone lead byte's second byte lies beyond it).
-    unsigned char block[64] = {};
-    memcpy(block, s + pos, tail);
     const uint64_t inside = (uint64_t{1} << tail) - 1;
-    return count + static_cast<int32_t>(tail) - BitCount(SecondBytes(LeadMask(block), &carry) & inside);
+    return count + static_cast<int32_t>(tail) - BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
   }
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
@@ -105,15 +121,21 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   uint32_t end = n > 0 ? static_cast<uint32_t>(n) : 0, pos = 0;
   uint64_t carry = 0;
-  // Whole blocks while k still covers every character that begins in them.
-  // A block holds at least 32 characters, so below that k is walked at once.
-  while (k >= 32 && end - pos >= 64) {
-    uint64_t next = carry;
-    int32_t chars = 64 - BitCount(SecondBytes(LeadMask(s + pos), &next));
-    if (chars > k) break;
+  // Whole blocks while k covers every character that begins in them; in the
+  // block where it does not, the walk ends at the start of character k.
+  while (k >= kBlockWalkFrom && end - pos >= 64) {
+    uint64_t next = carry, second = SecondBytes(LeadMask(s + pos), &next);
+    int32_t chars = 64 - BitCount(second);
+    if (chars > k) return pos + NthSetBit(~second, k);
     k -= chars;
     pos += 64;
     carry = next;
+  }
+  if (const uint32_t tail = end - pos; k >= kBlockWalkFrom && tail >= kTailBlockFrom) {
+    const uint64_t second = TailSecondBytes(s + pos, tail, &carry);
+    const uint64_t starts = ~second & ((uint64_t{1} << tail) - 1);
+    if (BitCount(starts) > k) return pos + NthSetBit(starts, k);
+    return end + ((second >> tail) & 1);  // past the last character
   }
   for (pos += static_cast<uint32_t>(carry); k > 0 && pos < end; k--)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));

@@ -110,6 +110,10 @@ TEST(CharModel, CountAndSkipAgreeWithACharacterWalk) {
       int32_t starts = static_cast<int32_t>(
           std::lower_bound(after.begin(), after.end() - 1, static_cast<int64_t>(q)) - after.begin());
       ASSERT_EQ(CountChars(buffer.data(), q), starts) << q << " of " << Hex(text);
+      for (int32_t k : {1, 2, 7, 31, 32, 33, 63, 64, 65}) {
+        ASSERT_EQ(SkipChars(buffer.data(), q, k), after[std::min(k, starts)])
+            << k << " in " << q << " of " << Hex(text);
+      }
     }
     for (int32_t k : {0, 1, chars / 2, chars - 1, chars, chars + 1, static_cast<int32_t>(pick(500))}) {
       if (k < 0) continue;
