@@ -1,0 +1,86 @@
+cmake_minimum_required(VERSION 3.25)
+# The release check itself, on small archives made here from this build's
+# plug-in files: a sound one passes, and each fault it must catch fails it
+# with its own message.
+#   cmake -DCHECK=check_release.cmake "-DFILES=a/Q_Strings.so;a/Q_NthFields.so"
+#         -DTRIPLE=x86_64-linux-gnu -DWORK=dir -P check_release_test.cmake
+
+set(name QPlugins-0)
+set(folder linux-test)
+set(plugins)
+foreach(file IN LISTS FILES)
+  get_filename_component(plugin ${file} NAME_WLE)
+  list(APPEND plugins ${plugin})
+endforeach()
+
+# A fresh tree WORK/<case>/QPlugins-0 with the plug-in files, a note and
+# their manifest, whose lines are those of `target`.
+function(make_tree case target)
+  set(root ${WORK}/${case}/${name})
+  file(REMOVE_RECURSE ${WORK}/${case})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(WRITE ${root}/${folder}/INSTALL.md "Copy the files.\n")
+  set(manifest "# SHA-256  file  target\n")
+  foreach(file IN LISTS FILES ITEMS ${root}/${folder}/INSTALL.md)
+    get_filename_component(base ${file} NAME)
+    if(NOT EXISTS ${root}/${folder}/${base})
+      file(COPY ${file} DESTINATION ${root}/${folder})
+    endif()
+    file(SHA256 ${root}/${folder}/${base} digest)
+    string(APPEND manifest "${digest}  ${folder}/${base}  ${target}\n")
+  endforeach()
+  file(WRITE ${root}/manifest.txt "${manifest}")
+endfunction()
+
+# Packs WORK/<case> and runs the check: `expect` is "" for a pass, else a
+# piece of the message it must fail with.
+function(check case expect)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${name}.zip --format=zip ${name}
+    WORKING_DIRECTORY ${WORK}/${case})
+  execute_process(COMMAND ${CMAKE_COMMAND} -DARCHIVE=${WORK}/${case}/${name}.zip
+      "-DPLUGINS=${plugins}" -P ${CHECK}
+    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect STREQUAL "" AND failed)
+    message(FATAL_ERROR "${case}: a sound archive was refused:\n${out}")
+  elseif(NOT expect STREQUAL "" AND NOT failed)
+    message(FATAL_ERROR "${case}: passed, but should fail with '${expect}'")
+  elseif(NOT expect STREQUAL "" AND NOT out MATCHES "${expect}")
+    message(FATAL_ERROR "${case}: failed, but not with '${expect}':\n${out}")
+  endif()
+endfunction()
+
+list(GET plugins 0 first)
+list(GET FILES 0 first_file)
+get_filename_component(suffix ${first_file} LAST_EXT)
+
+make_tree(sound ${TRIPLE})
+check(sound "")
+
+make_tree(changed ${TRIPLE})
+file(APPEND ${WORK}/changed/${name}/${folder}/INSTALL.md "one more line\n")
+check(changed "INSTALL.md has the SHA-256")
+
+make_tree(unlisted ${TRIPLE})
+file(WRITE ${WORK}/unlisted/${name}/${folder}/extra.txt "not in the manifest\n")
+check(unlisted "the manifest lists")
+
+make_tree(missing ${TRIPLE})
+file(REMOVE ${WORK}/missing/${name}/${folder}/${first}${suffix})
+check(missing "${first}${suffix} is listed but missing")
+
+# The same files claimed for a processor they were not built for.
+if(TRIPLE STREQUAL "aarch64-linux-gnu")
+  set(other x86_64-linux-gnu)
+else()
+  set(other aarch64-linux-gnu)
+endif()
+make_tree(other_target ${other})
+check(other_target "another processor or word size than ${other}")
+
+make_tree(unknown_target sparc-sun-solaris)
+check(unknown_target "unknown target sparc-sun-solaris")
+
+make_tree(bad_line ${TRIPLE})
+file(APPEND ${WORK}/bad_line/${name}/manifest.txt "0123  ${folder}\n")
+check(bad_line "manifest line not understood")
+message(STATUS "the release check passes a sound archive and names each fault")
