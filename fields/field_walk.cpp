@@ -4,14 +4,13 @@
 
 bool PrepareSeparator(Separator *separator, ByteSpan text) {
   separator->text = text;
-  return BuildShiftTable(&separator->table, text.bytes, text.length, kFold, kForward);
+  return BuildShiftTable(&separator->table, text.bytes, text.length, kFindCharsFolded);
 }
 
 void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
 const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
-  return SearchCharsFolded(cursor.start, cursor.remaining, separator.text.bytes,
-                           separator.text.length, &separator.table);
+  return Search(separator.table, cursor.start, cursor.remaining);
 }
 
 void Advance(FieldCursor *cursor, const unsigned char *occurrence, const Separator &separator) {

@@ -31,8 +31,9 @@ struct FieldCursor {
 };
 
 // Builds the table for a non-empty separator (callers answer the empty one
-// before).  False when the folded copy cannot be allocated; ReleaseSeparator
-// is harmless then.
+// before), once per method call: the walk's searches share it.  False when
+// the folded key of a separator longer than kInlineKeyBytes cannot be
+// allocated; ReleaseSeparator is harmless then.
 bool PrepareSeparator(Separator *separator, ByteSpan text);
 void ReleaseSeparator(Separator *separator);
 

@@ -1,27 +1,43 @@
-// The searches: find a pattern inside a region of text with a prepared
-// ShiftTable, after Boyer-Moore-Horspool.
+// The searches: find a pattern inside a region of text with a table
+// prepared for one kind of search (sjis/search_kind.h, sjis/shift_table.h).
 //
-// All six take the region (start, L), the pattern (pattern, m) and a table
-// built from that pattern, and give the address of the first byte of the
-// occurrence found, or null.  An occurrence lies wholly inside the region.
-// L < m (L of 0 or less included) gives null without reading a text byte.
-// m is at least 1.  Nothing outside the region, the pattern and the table is
+// Search takes the region (start, L) and gives the address of the first
+// byte of the occurrence found, or null.  An occurrence lies wholly inside
+// the region.  L < m (L of 0 or less included) gives null without reading
+// a text byte.  Nothing outside the region, the pattern and the table is
 // read; nothing is written or allocated, so one table serves any number of
 // searches.
 //
 // The region start counts as a character boundary: the character searches
 // judge boundaries from it (IsCharBoundary) and never look before it.
 //
-//               may begin              compared                      table
-//   Bytes       at any byte            exactly                       no fold
-//   Chars       on a char boundary     exactly                       no fold
-//   CharsFolded on a char boundary     one-byte chars after          fold
-//                                      FoldAscii, two-byte exactly
+// What each kind accepts, at a window c of m bytes:
+//   Bytes       the m bytes equal the pattern's.
+//   Chars       the same, and c is a character boundary.
+//   CharsFolded the bytes after FoldAscii equal the pattern's after
+//               FoldAscii, then c is a character boundary, then
+//               CompareCharsFolded of window and pattern gives 0 (so
+//               one-byte characters compare folded, two-byte ones exactly;
+//               a pattern that ends in a lead byte matches the first byte of
+//               a two-byte character there).  One exception, forward only:
+//               a one-byte pattern that is a lead byte is never found, as a
+//               walk by characters steps over every lead byte.
+// The forward kinds give the accepted window nearest the region start, the
+// backward kinds the one nearest its end.
 //
-// The forward searches give the occurrence nearest the region start and take
-// forward tables; the Back searches give the one nearest the region end and
-// take backward tables.  The folded searches are passed the pattern unfolded
-// and read the folded copy from the table.
+// Time: O(L + m) on every input and every target.  A search first runs the
+// target's candidate generator (sjis/candidates.h) with the rule above on
+// each candidate, counting the bytes its rule compares; once that count
+// passes 4 times the bytes the search has advanced, plus 2m + 256, it
+// finishes the region with the two-way matcher (sjis/two_way.h): the exact
+// kinds over the text, the folded kinds over the text with every byte
+// folded but the second bytes of two-byte characters, against the folded
+// key, accepting the first occurrence on a boundary.  The boundary tests
+// remember the run of lead bytes they last walked, so together they walk
+// over each byte a bounded number of times.  Altogether at most some
+// 8L + 5m byte comparisons and no allocation; a candidate rejected by the
+// boundary test or by the character comparison costs no more than one that
+// the bytes reject.
 #ifndef SJIS_SEARCH_H
 #define SJIS_SEARCH_H
 
@@ -29,29 +45,6 @@
 
 #include "sjis/shift_table.h"
 
-// The shape all six share, for callers that pick one.
-typedef const unsigned char *(*SearchFunction)(const unsigned char *start, int32_t L,
-                                               const unsigned char *pattern, int32_t m,
-                                               const ShiftTable *table);
-
-const unsigned char *SearchBytes(const unsigned char *start, int32_t L, const unsigned char *pattern,
-                                 int32_t m, const ShiftTable *table);
-const unsigned char *SearchChars(const unsigned char *start, int32_t L, const unsigned char *pattern,
-                                 int32_t m, const ShiftTable *table);
-// Patterns of one and two bytes are found by a character walk: a lead byte
-// alone is never found, and a two-byte character matches only itself.
-const unsigned char *SearchCharsFolded(const unsigned char *start, int32_t L,
-                                       const unsigned char *pattern, int32_t m,
-                                       const ShiftTable *table);
-
-const unsigned char *SearchBytesBack(const unsigned char *start, int32_t L,
-                                     const unsigned char *pattern, int32_t m,
-                                     const ShiftTable *table);
-const unsigned char *SearchCharsBack(const unsigned char *start, int32_t L,
-                                     const unsigned char *pattern, int32_t m,
-                                     const ShiftTable *table);
-const unsigned char *SearchCharsFoldedBack(const unsigned char *start, int32_t L,
-                                           const unsigned char *pattern, int32_t m,
-                                           const ShiftTable *table);
+const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L);
 
 #endif

@@ -1,39 +1,54 @@
-// A search pattern prepared for the skipping searches: 256 shift distances
-// and, for the case-insensitive searches, an owned copy of the pattern with
-// a-z folded to A-Z (every byte folded, second bytes of two-byte characters
-// included).
+// A search pattern prepared for one kind of search (sjis/search_kind.h):
+// the kind, the pattern, the folded key of a folded search and the
+// candidate generator set up for it (sjis/candidates.h).  Built once per
+// method call and passed to any number of searches of that kind.
 //
-// For a pattern of m bytes, with the folded copy as fill source when folding
-// and the pattern itself otherwise:
-//   forward   shifts[b] = m - 1 - j for the largest j in 0..m-2 with
-//             source[j] == b; m when b is not among the first m - 1 bytes.
-//   backward  shifts[b] = i for the smallest i in 1..m-1 with
-//             source[i] == b; m when b is not among the last m - 1 bytes.
-// Every entry lies in 1..m; for m = 1 every entry is 1.  A folded table has
-// entries only for folded values: the letters a-z keep m.
+// Folded key, for the folded searches: byte i is the pattern's byte i
+// unchanged where i is the second byte of a two-byte character (by the
+// pattern's own walk from its first byte), FoldAscii of it elsewhere.  At a
+// character boundary of a text, a window is a folded occurrence exactly when
+// it equals the folded key after the same treatment of the text's bytes
+// (second bytes by the text's walk): FoldAscii never changes whether a byte
+// is a lead byte, so where the folded bytes agree the text's characters lie
+// where the pattern's do.
+//
+// The key of a pattern of up to kInlineKeyBytes bytes lives inside the
+// table, so preparing it asks the heap for nothing; a longer one is a heap
+// copy.
 #ifndef SJIS_SHIFT_TABLE_H
 #define SJIS_SHIFT_TABLE_H
 
 #include <stdint.h>
 
+#include "sjis/candidates.h"
+#include "sjis/search_kind.h"
+
+constexpr int32_t kInlineKeyBytes = 64;
+
 struct ShiftTable {
-  int32_t shifts[256];
-  unsigned char *foldedPattern;  // m bytes, no terminator; null without folding
+  SearchKind kind;
+  const unsigned char *pattern;  // the caller's bytes, unfolded; they outlive the table
+  int32_t length;                // m, at least 1
+  unsigned char *heapKey;        // the folded key of a long pattern, owned; else null
+  unsigned char inlineKey[kInlineKeyBytes];
+  CandidateFilter filter;
 };
 
-// Named settings for BuildShiftTable's fold and backward arguments.
-constexpr bool kExact = false, kFold = true;
-constexpr bool kForward = false, kBackward = true;
+// Prepares `table` for the kind, for a pattern of length >= 1 (callers
+// reject empty patterns).  False only when a folded key longer than
+// kInlineKeyBytes cannot be allocated on the C heap; nothing is held then.
+// The table refers to `pattern`, which must stay valid while it is used;
+// it is not movable once built (the key may live inside it).
+bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
+                     const SearchKind &kind);
 
-// Fills `table` for the pattern (length >= 1; callers reject empty patterns).
-// With fold, allocates the folded copy on the C heap; false when that fails,
-// with foldedPattern null.  Without fold it allocates nothing and succeeds.
-// The table keeps no reference to `pattern`.
-bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length, bool fold,
-                     bool backward);
-
-// Releases the folded copy, if any, and clears foldedPattern.  Harmless on a
-// table whose build failed.
+// Releases the heap key, if any.  Harmless on a table whose build failed.
 void FreeShiftTable(ShiftTable *table);
+
+// The bytes the search compares: the pattern, or the folded key.
+inline const unsigned char *SearchKey(const ShiftTable &table) {
+  if (table.kind.folding == Folding::kExact) return table.pattern;
+  return table.heapKey ? table.heapKey : table.inlineKey;
+}
 
 #endif

@@ -19,15 +19,6 @@
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
 
-// The folded searches' byte pre-check, run on a window that passed: every
-// byte of the window, folded, equals the folded copy's byte there.
-inline bool FoldedBytesMatch(const unsigned char *c, const unsigned char *folded, int32_t m) {
-  for (int32_t i = m - 1; i >= 0; i--) {
-    if (FoldAscii(c[i]) != folded[i]) return false;
-  }
-  return true;
-}
-
 #if QP_SEARCH_VECTOR
 #include <stddef.h>
 

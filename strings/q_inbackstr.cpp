@@ -5,20 +5,19 @@
 #include "sjis/search.h"
 #include "strings/string_methods.h"
 
-enum Unit { kBytes, kChars };
-
-static int32_t SearchBackward(int32_t start, HostString source, HostString find, SearchFunction search,
-                              bool fold, Unit unit) {
+static int32_t SearchBackward(int32_t start, HostString source, HostString find,
+                              const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
   ShiftTable table;
-  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, fold, kBackward)) return 0;
+  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
   const int32_t n = text.length, m = pattern.length;
+  const bool bytes = kind.unit == Unit::kBytes;
   // b: the offset where position `start` from the end begins.  Below 0 for a
   // byte start beyond the beginning; the character methods then take the
   // first character.
   int64_t b;
-  if (unit == kBytes) {
+  if (bytes) {
     b = static_cast<int64_t>(n) - start;
   } else {
     int32_t k = CountChars(text.bytes, n);
@@ -27,21 +26,21 @@ static int32_t SearchBackward(int32_t start, HostString source, HostString find,
   // The region ends with the last byte an occurrence at b would take.
   int64_t end = (b + m - 1 > 0 ? b + m - 1 : 0) + 1;
   int32_t L = end < n ? static_cast<int32_t>(end) : n;
-  const unsigned char *found = search(text.bytes, L, pattern.bytes, m, &table);
+  const unsigned char *found = Search(table, text.bytes, L);
   FreeShiftTable(&table);
   if (!found) return 0;
   int32_t o = static_cast<int32_t>(found - text.bytes);
-  return unit == kBytes ? n - o : CountChars(found, n - o);
+  return bytes ? n - o : CountChars(found, n - o);
 }
 
 int32_t Q_InBackStrB(int32_t start, HostString source, HostString find) {
-  return SearchBackward(start, source, find, SearchBytesBack, kExact, kBytes);
+  return SearchBackward(start, source, find, kFindBytesBack);
 }
 
 int32_t Q_InBackStrComp(int32_t start, HostString source, HostString find) {
-  return SearchBackward(start, source, find, SearchCharsBack, kExact, kChars);
+  return SearchBackward(start, source, find, kFindCharsBack);
 }
 
 int32_t Q_InBackStr(int32_t start, HostString source, HostString find) {
-  return SearchBackward(start, source, find, SearchCharsFoldedBack, kFold, kChars);
+  return SearchBackward(start, source, find, kFindCharsFoldedBack);
 }

@@ -4,36 +4,35 @@
 #include "sjis/search.h"
 #include "strings/string_methods.h"
 
-enum Unit { kBytes, kChars };
-
-static int32_t SearchForward(int32_t start, HostString source, HostString find, SearchFunction search,
-                             bool fold, Unit unit) {
+static int32_t SearchForward(int32_t start, HostString source, HostString find,
+                             const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
   ShiftTable table;
-  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, fold, kForward)) return 0;
+  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
   // Where position `start` begins: n + 1 after a lone lead byte, and any
   // offset at all for bytes; beyond the end nothing is searched.
-  int64_t b = unit == kBytes ? start - 1 : SkipChars(text.bytes, text.length, start - 1);
+  const bool bytes = kind.unit == Unit::kBytes;
+  int64_t b = bytes ? start - 1 : SkipChars(text.bytes, text.length, start - 1);
   const unsigned char *found = nullptr;
   if (b <= text.length) {
     int32_t at = static_cast<int32_t>(b);
-    found = search(text.bytes + at, text.length - at, pattern.bytes, pattern.length, &table);
+    found = Search(table, text.bytes + at, text.length - at);
   }
   FreeShiftTable(&table);
   if (!found) return 0;
   int32_t o = static_cast<int32_t>(found - text.bytes);
-  return unit == kBytes ? o + 1 : CountChars(text.bytes, o + 1);
+  return bytes ? o + 1 : CountChars(text.bytes, o + 1);
 }
 
 int32_t Q_InStrB(int32_t start, HostString source, HostString find) {
-  return SearchForward(start, source, find, SearchBytes, kExact, kBytes);
+  return SearchForward(start, source, find, kFindBytes);
 }
 
 int32_t Q_InStrComp(int32_t start, HostString source, HostString find) {
-  return SearchForward(start, source, find, SearchChars, kExact, kChars);
+  return SearchForward(start, source, find, kFindChars);
 }
 
 int32_t Q_InStr(int32_t start, HostString source, HostString find) {
-  return SearchForward(start, source, find, SearchCharsFolded, kFold, kChars);
+  return SearchForward(start, source, find, kFindCharsFolded);
 }

@@ -41,15 +41,14 @@ static bool Prepare(Replacement *r, HostString sourceString, HostString oldStrin
   r->old = ReadHostString(oldString);
   r->with = ReadHostString(newString);
   if (r->text.length == 0 || r->old.length == 0) return false;
-  return BuildShiftTable(&r->table, r->old.bytes, r->old.length, kFold, kForward);
+  return BuildShiftTable(&r->table, r->old.bytes, r->old.length, kFindCharsFolded);
 }
 
 HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString) {
   Replacement r;
   if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
   const ByteSpan text = r.text, old = r.old, with = r.with;
-  const unsigned char *found =
-      SearchCharsFolded(text.bytes, text.length, old.bytes, old.length, &r.table);
+  const unsigned char *found = Search(r.table, text.bytes, text.length);
   FreeShiftTable(&r.table);
   if (!found) return BuildUnchanged(sourceString);
   // One request, of exactly the result's size.
@@ -71,8 +70,7 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
   const unsigned char *scan = text.bytes;
   int32_t remaining = text.length;
   bool ok = true;
-  while (const unsigned char *found = SearchCharsFolded(scan, remaining, old.bytes, old.length,
-                                                        &r.table)) {
+  while (const unsigned char *found = Search(r.table, scan, remaining)) {
     int32_t piece = static_cast<int32_t>(found - scan);
     if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
     Put(&out, scan, piece);

@@ -116,47 +116,58 @@ class Heap : public FreshHostTest {
 
 const std::string Hello = "Hello World hello";
 
+// A folded pattern or separator of up to 64 bytes is prepared inside the
+// table and asks for nothing; a longer one is copied to the heap.
+const std::string Long = std::string(60, '-') + "Hello";  // 65 bytes
+const std::string LongHello = Long + " World " + Long;
+
 TEST_F(Heap, FoldedSearchesAnswerNotFoundWithoutTheirPatternCopy) {
   Check({
-      {"Q_InStr", {I(1), S(Hello), S("WORLD")}, I(7), {5}, I(0)},
-      {"Q_InStr", {I(2), S("a\x82\xA0"), S("\x82\xA0")}, I(2), {2}, I(0)},
-      {"Q_InStr", {I(1), S(Hello), S("xyz")}, I(0), {3}, I(0)},
-      {"Q_InStr", {I(99), S(Hello), S("h")}, I(0), {1}, I(0)},
-      {"Q_InBackStr", {I(1), S(Hello), S("HELLO")}, I(5), {5}, I(0)},
-      {"Q_InBackStr", {I(6), N, S("ab")}, I(0), {2}, I(0)},
+      {"Q_InStr", {I(1), S(Hello), S("WORLD")}, I(7), {}, I(7)},
+      {"Q_InStr", {I(2), S("a\x82\xA0"), S("\x82\xA0")}, I(2), {}, I(2)},
+      {"Q_InStr", {I(1), S(Hello), S("xyz")}, I(0), {}, I(0)},
+      {"Q_InStr", {I(99), S(Hello), S("h")}, I(0), {}, I(0)},
+      {"Q_InBackStr", {I(1), S(Hello), S("HELLO")}, I(5), {}, I(5)},
+      {"Q_InBackStr", {I(6), N, S("ab")}, I(0), {}, I(0)},
+      {"Q_InStr", {I(2), S(LongHello), S(Long)}, I(73), {65}, I(0)},
+      {"Q_InBackStr", {I(1), S(LongHello), S(Long)}, I(65), {65}, I(0)},
   });
 }
 
 TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
   const HeapCase hello = {"Q_Replace", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World hello"),
-                          {2, 18}, S(Hello), true};
+                          {18}, S(Hello), true};
   Check({
       hello,
-      {"Q_Replace", {S("a\x82\xA0" "b"), S("\x82\xA0"), S("--")}, S("a--b"), {2, 4}, S("a\x82\xA0" "b"),
+      {"Q_Replace", {S("a\x82\xA0" "b"), S("\x82\xA0"), S("--")}, S("a--b"), {4}, S("a\x82\xA0" "b"),
        true},
-      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {3, 0}, S("abc"), true},  // 0 bytes
-      {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc"), {1}, S("abc"), true},
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {0}, S("abc"), true},  // 0 bytes
+      {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc"), {}, S("abc"), true},
+      {"Q_Replace", {S(LongHello), S(Long), S("x")}, S("x World " + Long), {65, 73}, S(LongHello),
+       true},
   });
 }
 
 TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
   const std::string b2000 = "b" + std::string(2000, 'z');
   Check({
-      {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {2, 1024}, S(Hello),
+      {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {1024}, S(Hello),
        true},
       // Growth in the loop: 1024, then 2048 for the fourth 300 bytes.
       {"Q_ReplaceAll", {S("bbbbb"), S("B"), S(std::string(300, 'x'))}, S(std::string(1500, 'x')),
-       {1, 1024, 2048}, S("bbbbb"), true},
+       {1024, 2048}, S("bbbbb"), true},
       // Growth for the rest after the last occurrence: 1024 + 2000.
       {"Q_ReplaceAll", {S(b2000), S("b"), S("x")}, S("x" + std::string(2000, 'z')),
-       {1, 1024, 3024}, S(b2000), true},
+       {1024, 3024}, S(b2000), true},
       // One need of 3500 bytes, then 10 bytes with no room left.
       {"Q_ReplaceAll", {S("b0123456789"), S("b"), S(std::string(3500, 'x'))},
-       S(std::string(3500, 'x') + "0123456789"), {1, 3500, 4524}, S("b0123456789"), true},
+       S(std::string(3500, 'x') + "0123456789"), {3500, 4524}, S("b0123456789"), true},
       // No occurrence: a copy built through the buffer.
-      {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {1, 1024}, S("abc"), true},
+      {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {1024}, S("abc"), true},
+      {"Q_ReplaceAll", {S(LongHello), S(Long), S("x")}, S("x World x"), {65, 1024}, S(LongHello),
+       true},
       // Nothing ever written: no buffer at all.
-      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {3}, S("abcabc"), true},
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("abcabc"), true},
   });
 }
 
@@ -184,18 +195,25 @@ TEST_F(Heap, MethodsThatNeedNoMemoryAskForNone) {
 
 TEST_F(Heap, FieldWalksAnswerAsIfTheSeparatorDidNotOccur) {
   // Without the separator's copy the source is one field.
+  const std::string fields = "a" + Long + "b" + Long + Long + "c";
   Check({
-      {"Q_NthField", {S("a,b,,c"), S(","), I(2)}, S("b"), {1}, N},
-      {"Q_NthField", {S("a,b,,c"), S(","), I(1)}, S("a"), {1}, S("a,b,,c")},
-      {"Q_NthField", {S("a,b,,c"), S(","), I(-1)}, S("a"), {1}, S("a,b,,c")},
-      {"Q_NthField", {S("1and2AND3"), S("AnD"), I(3)}, S("3"), {3}, N},
-      {"Q_CountFields", {S("a,b,,c"), S(",")}, I(4), {1}, I(1)},
-      {"Q_CountFields", {N, S(",")}, I(1), {1}, I(1)},
-      {"Q_FieldTop", {S("a::b::c"), S("::"), I(4)}, I(4), {2}, I(1)},
-      {"Q_FieldTop", {S("a::b::c"), S("::"), I(-1)}, I(1), {2}, I(1)},
-      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(2)}, I(3), {1}, I(1)},
-      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(10)}, I(5), {1}, I(1)},
-      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(7)}, I(3), {2}, I(1)},
+      {"Q_NthField", {S(fields), S(Long), I(2)}, S("b"), {65}, N},
+      {"Q_NthField", {S(fields), S(Long), I(1)}, S("a"), {65}, S(fields)},
+      {"Q_CountFields", {S(fields), S(Long)}, I(4), {65}, I(1)},
+      {"Q_FieldTop", {S(fields), S(Long), I(67)}, I(67), {65}, I(1)},
+      {"Q_NthFieldTop", {S(fields), S(Long), I(2)}, I(67), {65}, I(1)},
+      {"Q_FieldNumber", {S(fields), S(Long), I(198)}, I(4), {65}, I(1)},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(2)}, S("b"), {}, S("b")},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(1)}, S("a"), {}, S("a")},
+      {"Q_NthField", {S("a,b,,c"), S(","), I(-1)}, S("a"), {}, S("a")},
+      {"Q_NthField", {S("1and2AND3"), S("AnD"), I(3)}, S("3"), {}, S("3")},
+      {"Q_CountFields", {S("a,b,,c"), S(",")}, I(4), {}, I(4)},
+      {"Q_CountFields", {N, S(",")}, I(1), {}, I(1)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(4)}, I(4), {}, I(4)},
+      {"Q_FieldTop", {S("a::b::c"), S("::"), I(-1)}, I(1), {}, I(1)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(2)}, I(3), {}, I(3)},
+      {"Q_NthFieldTop", {S("a,b,c"), S(","), I(10)}, I(5), {}, I(5)},
+      {"Q_FieldNumber", {S("a::b::c"), S("::"), I(7)}, I(3), {}, I(3)},
   });
 }
 
@@ -213,32 +231,34 @@ TEST_F(Heap, FieldWalksAskForNothingBeforeTheirRangeChecks) {
 TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
   const Value abc = S("a,b,c");
   Check({
-      // The separator's copy, the head, then the whole result.
-      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {1, 2, 7}, abc, true},
-      {"Q_InsertField", {abc, S(","), I(1), S("X")}, S("X,a,b,c"), {1, 7}, abc, true},
-      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {1, 2}, S(""), true},
-      {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {3, 4, 9},
+      // The head, then the whole result.
+      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {2, 7}, abc, true},
+      {"Q_InsertField", {abc, S(","), I(1), S("X")}, S("X,a,b,c"), {7}, abc, true},
+      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {2}, S(""), true},
+      {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {4, 9},
        S("1AND2"), true},
-      // Beyond the last field: the separator's copy, then the source padded,
-      // reserved at once.
-      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 6}, S("a,b"), true},
-      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {1, 6}, S("a,b"), true},
-      {"Q_ChangeField", {S("a"), S(","), I(3), S("")}, S("a,,"), {1, 3}, S("a"), true},
+      // Beyond the last field: the source padded, reserved at once.
+      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {6}, S("a,b"), true},
+      {"Q_ChangeField", {S("a"), S(","), I(3), S("")}, S("a,,"), {3}, S("a"), true},
       // The head, then what is carried over; for the last field nothing, and
       // the buffer is resized to the size the head already has.
-      {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {1, 2, 3}, abc, true},
-      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {1, 4, 4}, abc, true},
-      {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {1, 3}, abc, true},
-      {"Q_RemoveField", {S("a,b,"), S(","), I(3)}, S("a,b"), {1, 4}, S("a,b,"), true},
-      {"Q_RemoveField", {S(",,"), S(","), I(3)}, S(","), {1, 2}, S(",,"), true},
-      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,"), true},  // 0 bytes
-      {"Q_RemoveField", {abc, S(","), I(5)}, abc, {1}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {2, 3}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {4, 4}, abc, true},
+      {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {3}, abc, true},
+      {"Q_RemoveField", {S("a,b,"), S(","), I(3)}, S("a,b"), {4}, S("a,b,"), true},
+      {"Q_RemoveField", {S(",,"), S(","), I(3)}, S(","), {2}, S(",,"), true},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {0}, S("a,"), true},  // 0 bytes
+      {"Q_RemoveField", {abc, S(","), I(5)}, abc, {}, abc, true},
       // The head, then head and value, then the rest.
-      {"Q_ChangeField", {abc, S(","), I(2), S("X")}, S("a,X,c"), {1, 2, 3, 5}, abc, true},
-      {"Q_ChangeField", {abc, S(","), I(3), S("X")}, S("a,b,X"), {1, 4, 5}, abc, true},
-      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b"), true},
-      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {3, 4, 5, 9},
+      {"Q_ChangeField", {abc, S(","), I(2), S("X")}, S("a,X,c"), {2, 3, 5}, abc, true},
+      {"Q_ChangeField", {abc, S(","), I(3), S("X")}, S("a,b,X"), {4, 5}, abc, true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {0, 2}, S("a,b"), true},
+      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {4, 5, 9},
        S("1and2AND3"), true},
+      // A long separator's copy comes first.
+      {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")}, S("a" + Long + "X" + Long + "b"),
+       {65, 66, 133}, S("a" + Long + "b"), true},
       // Nothing to prepare for an empty separator.
       {"Q_InsertField", {abc, S(""), I(2), S("X")}, abc, {}, abc, true},
       {"Q_RemoveField", {abc, N, I(2)}, abc, {}, abc, true},
@@ -250,10 +270,10 @@ TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
   // Where the C library answers a request for 0 bytes with null (as it may),
   // the result is still built from the buffer, not from the source.
   const HeapCase cases[] = {
-      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {3, 0}, S("abc")},
-      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {1, 0}, S("a,")},
-      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), {1, 0}, S("a")},
-      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {1, 0, 2}, S("a,b")},
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {0}, S("abc")},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {0}, S("a,")},
+      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), {0}, S("a")},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {0, 2}, S("a,b")},
   };
   for (const HeapCase &c : cases) {
     std::string what = Describe(c);
@@ -269,10 +289,10 @@ TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
 
 TEST_F(Heap, AResultWithNoBufferIsBuiltFromANullAddressAndNoBytes) {
   const HeapCase cases[] = {
-      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {3}, S("abcabc")},
-      {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), {1}, S("aAaA")},
-      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), {1}, S("")},
-      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), {1}, S("")},
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("abcabc")},
+      {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), {}, S("aAaA")},
+      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), {}, S("")},
+      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), {}, S("")},
   };
   for (const HeapCase &c : cases) {
     std::string what = Describe(c);

@@ -17,9 +17,9 @@ namespace {
 enum Kind { kBytes, kChars, kFolded };
 constexpr const char *kKindNames[] = {"Bytes", "Chars", "CharsFolded"};
 
-SearchFunction Function(Kind kind, bool backward) {
-  static const SearchFunction forward[] = {SearchBytes, SearchChars, SearchCharsFolded};
-  static const SearchFunction back[] = {SearchBytesBack, SearchCharsBack, SearchCharsFoldedBack};
+const SearchKind &Row(Kind kind, bool backward) {
+  static const SearchKind forward[] = {kFindBytes, kFindChars, kFindCharsFolded};
+  static const SearchKind back[] = {kFindBytesBack, kFindCharsBack, kFindCharsFoldedBack};
   return backward ? back[kind] : forward[kind];
 }
 
@@ -29,10 +29,9 @@ int Find(Kind kind, bool backward, const std::string &region, const std::string 
          const std::string &before = "") {
   ExactBuffer text(before + region), find(pattern);
   ShiftTable table;
-  EXPECT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind == kFolded, backward));
+  EXPECT_TRUE(BuildShiftTable(&table, find.data(), find.size(), Row(kind, backward)));
   const unsigned char *start = text.data() + before.size();
-  const unsigned char *found = Function(kind, backward)(
-      start, static_cast<int32_t>(region.size()), find.data(), find.size(), &table);
+  const unsigned char *found = Search(table, start, static_cast<int32_t>(region.size()));
   FreeShiftTable(&table);
   return found ? static_cast<int>(found - start) : -1;
 }
@@ -86,11 +85,10 @@ TEST(SearchForward, Cases) {
 TEST(SearchForward, OneTableServesRepeatedSearches) {
   ExactBuffer text(std::string("a,b,,c")), comma(std::string(","));
   ShiftTable table;
-  ASSERT_TRUE(BuildShiftTable(&table, comma.data(), 1, kFold, kForward));
+  ASSERT_TRUE(BuildShiftTable(&table, comma.data(), 1, kFindCharsFolded));
   std::vector<int> offsets;
   const unsigned char *at = text.data(), *end = text.data() + text.size();
-  while (const unsigned char *found = SearchCharsFolded(at, static_cast<int32_t>(end - at),
-                                                        comma.data(), 1, &table)) {
+  while (const unsigned char *found = Search(table, at, static_cast<int32_t>(end - at))) {
     offsets.push_back(static_cast<int>(found - text.data()));
     at = found + 1;
   }
@@ -241,6 +239,100 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
             << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
             << Hex(region);
       }
+  }
+}
+
+
+// Texts on which nearly every candidate agrees with the pattern for most of
+// its length, so that the searches finish with the two-way matcher: periodic
+// texts whose windows differ from the pattern near either end, Horspool's
+// bad cases, runs of lead-byte values where the matches fall on second
+// bytes, and texts where the folded bytes agree but the second bytes of
+// two-byte characters do not.  Each with no occurrence, and with one
+// planted at offsets near the 16- and 32-window block edges and at either
+// end of the region.
+struct Family {
+  const char *name;
+  std::string unit;     // the text repeats it
+  std::string pattern;  // absent from the repeated unit, or only off boundaries
+  std::string planted;  // an occurrence to plant
+};
+
+std::string Repeat(const std::string &unit, size_t n) {
+  std::string text;
+  while (text.size() < n) text += unit;
+  text.resize(n);
+  return text;
+}
+
+std::vector<Family> Families(size_t k) {
+  const std::string ab = Repeat("ab", 2 * k), lead = Repeat("\x88\x9F", 2 * k);
+  const std::string a = std::string(k, 'a'), wide = Repeat("\x82\x41", 2 * k);
+  return {
+      {"ab, mismatch at the end", "ab", ab.substr(0, 2 * k - 1) + "cab", ab.substr(0, 2 * k - 1) + "cab"},
+      {"ab, mismatch at the start", "ab", "bc" + ab, "bc" + ab},
+      {"AbaB, both cases", "AbaB", "ABAB" + Repeat("abAB", 2 * k) + "c", "abab" + Repeat("ABab", 2 * k) + "c"},
+      {"a^k b a^k", "a", a + "b" + a, a + "b" + a},
+      {"a^k b a", "a", a + "ba", a + "ba"},
+      {"a b a^k", "a", "ab" + a, "ab" + a},
+      // 9F 88 ... occurs at every odd offset, each a second byte.
+      {"lead run, odd offsets", "\x88\x9F", lead.substr(1, 2 * k - 1), "!" + lead.substr(1, 2 * k - 1)},
+      // Folded bytes agree everywhere; the last second byte differs in case.
+      {"second byte case", "\x82\x41", wide + "\x82\x61", "A" + wide + "\x82\x61"},
+      {"second byte case, first", "\x82\x41", "\x82\x61" + wide, "\x82\x61" + wide},
+  };
+}
+
+TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
+  for (size_t k : {size_t{20}, size_t{150}}) {
+    for (const Family &f : Families(k)) {
+      const size_t n = 8 * f.pattern.size() + 67;
+      const std::string base = Repeat(f.unit, n);
+      std::vector<std::string> regions = {base};
+      const size_t w = f.planted.size();
+      for (size_t at : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{32},
+                        size_t{33}, n / 2, n / 2 + 1, n - w - 1, n - w}) {
+        std::string region = base;
+        region.replace(at, w, f.planted);
+        regions.push_back(region);
+      }
+      for (const std::string &region : regions)
+        for (Kind kind : {kBytes, kChars, kFolded})
+          for (bool backward : {false, true}) {
+            for (const std::string &before : {std::string(), std::string("\x88")}) {
+              ASSERT_EQ(Find(kind, backward, region, f.pattern, before),
+                        Oracle(kind, backward, region, f.pattern))
+                  << f.name << ", k " << k << ": " << kKindNames[kind] << (backward ? "Back" : "")
+                  << " of " << f.pattern.size() << " bytes in " << Hex(region);
+            }
+          }
+    }
+  }
+}
+
+// Random texts over a few bytes, periodic with a random unit and mutated in
+// a few places, searched for long pieces of themselves: many windows agree
+// for most of their length, and occurrences lie anywhere.
+TEST(Search, AgreesWithTheOracleOnLongPeriodicText) {
+  const unsigned char alphabet[] = {'a', 'A', 'b', 0x82, 0x88, 0x9F, 0x41, 0x61};
+  std::mt19937 rng(1012);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; round++) {
+    std::string unit;
+    for (size_t i = 0, u = 1 + pick(5); i < u; i++) unit += static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    std::string region = Repeat(unit, 600 + pick(1500));
+    for (size_t i = 0, changes = pick(4); i < changes; i++)
+      region[pick(region.size())] = static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    size_t m = 40 + pick(300), at = pick(region.size() - m);
+    std::string pattern = region.substr(at, m);
+    if (pick(2)) pattern[pick(2) ? m - 1 - pick(3) : pick(3)] = static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    if (pick(3) == 0)
+      for (char &ch : pattern) ch = static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
+    for (Kind kind : {kBytes, kChars, kFolded})
+      for (bool backward : {false, true})
+        ASSERT_EQ(Find(kind, backward, region, pattern), Oracle(kind, backward, region, pattern))
+            << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
+            << Hex(region);
   }
 }
 

@@ -1,4 +1,6 @@
-// Shift tables: the distances, both directions, with and without folding.
+// Prepared patterns: the Horspool distances of the plain generator (built
+// on every target, so tested on every one), both directions, with and
+// without folding; the folded key; where the key lives.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,11 +13,14 @@ namespace {
 
 struct Case {
   std::string pattern;
-  bool fold, backward;
+  Folding folding;
+  Direction direction;
   std::map<unsigned char, int32_t> entries;  // every other byte value has m
 };
 
 TEST(ShiftTable, Distances) {
+  constexpr Folding kExact = Folding::kExact, kFold = Folding::kAsciiFolded;
+  constexpr Direction kForward = Direction::kForward, kBackward = Direction::kBackward;
   const Case cases[] = {
       {"abdab", kExact, kForward, {{'a', 1}, {'b', 3}, {'d', 2}}},
       {"abdab", kExact, kBackward, {{'a', 3}, {'b', 1}, {'d', 2}}},
@@ -26,27 +31,55 @@ TEST(ShiftTable, Distances) {
       {"\x82" "a", kFold, kForward, {{0x82, 1}}},
   };
   for (const Case &c : cases) {
-    ShiftTable table;
+    int32_t shifts[256];
     int32_t m = static_cast<int32_t>(c.pattern.size());
-    ASSERT_TRUE(BuildShiftTable(&table, U(c.pattern), m, c.fold, c.backward));
+    FillShifts(shifts, U(c.pattern), m, c.folding, c.direction);
     for (int b = 0; b < 256; b++) {
       auto it = c.entries.find(static_cast<unsigned char>(b));
-      EXPECT_EQ(table.shifts[b], it == c.entries.end() ? m : it->second)
-          << Hex(c.pattern) << (c.fold ? " folded" : "") << (c.backward ? " backward" : "")
-          << " byte " << b;
+      EXPECT_EQ(shifts[b], it == c.entries.end() ? m : it->second)
+          << Hex(c.pattern) << (c.folding == kFold ? " folded" : "")
+          << (c.direction == kBackward ? " backward" : "") << " byte " << b;
     }
-    EXPECT_EQ(table.foldedPattern != nullptr, c.fold);
-    FreeShiftTable(&table);
-    EXPECT_EQ(table.foldedPattern, nullptr);
   }
 }
 
-TEST(ShiftTable, FoldedCopyFoldsEveryByteSecondBytesIncluded) {
-  ShiftTable table;
-  std::string pattern = "aBdAb\x82" "a";
-  ASSERT_TRUE(BuildShiftTable(&table, U(pattern), 7, kFold, kForward));
-  EXPECT_EQ(std::string(reinterpret_cast<char *>(table.foldedPattern), 7), "ABDAB\x82" "A");
-  FreeShiftTable(&table);
+std::string Key(const ShiftTable &table) {
+  return std::string(reinterpret_cast<const char *>(SearchKey(table)), table.length);
+}
+
+TEST(ShiftTable, FoldedKeyKeepsSecondBytesAndFoldsTheRest) {
+  const struct {
+    std::string pattern, key;
+  } cases[] = {
+      {"aBdAb\x82" "a", "ABDAB\x82" "a"},
+      {"\x82\x82" "a", "\x82\x82" "A"},   // 82 82 is one character: the a begins the next
+      {"\x82\x82\x82" "a", "\x82\x82\x82" "a"},
+      {"a\x82", "A\x82"},                 // a lead byte at the end has no second byte
+      {"\x88" "abc", "\x88" "aBC"},
+  };
+  for (const auto &c : cases) {
+    ShiftTable table;
+    ASSERT_TRUE(BuildShiftTable(&table, U(c.pattern), static_cast<int32_t>(c.pattern.size()),
+                                kFindCharsFoldedBack));
+    EXPECT_EQ(Key(table), c.key) << Hex(c.pattern);
+    FreeShiftTable(&table);
+  }
+}
+
+TEST(ShiftTable, KeyLivesInTheTableUpToItsInlineSizeAndOnTheHeapAbove) {
+  for (int32_t m : {1, kInlineKeyBytes, kInlineKeyBytes + 1}) {
+    const std::string pattern(static_cast<size_t>(m), 'q');
+    for (const SearchKind &kind : {kFindChars, kFindCharsFolded}) {
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, U(pattern), m, kind));
+      const bool folded = kind.folding == Folding::kAsciiFolded;
+      EXPECT_EQ(table.heapKey != nullptr, folded && m > kInlineKeyBytes) << m;
+      EXPECT_EQ(SearchKey(table) == U(pattern), !folded) << m;
+      EXPECT_EQ(Key(table), folded ? std::string(pattern.size(), 'Q') : pattern) << m;
+      FreeShiftTable(&table);
+      EXPECT_EQ(table.heapKey, nullptr);
+    }
+  }
 }
 
 }  // namespace

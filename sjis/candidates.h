@@ -1,0 +1,103 @@
+// The searches' candidate generator: the windows that might hold an
+// occurrence, handed on in order (rising forward, falling backward).  It
+// never passes over a window that could match, so a search that runs its
+// acceptance rule on every window handed on finds what a test of every
+// offset finds.  Only this part of the searches differs by target:
+//
+// - a one-byte key that needs no folding: memchr / memrchr, everywhere;
+// - with a vector unit (QP_SEARCH_VECTOR, sjis/window_filter.h): the
+//   16-window filter on two bytes of each window;
+// - otherwise (QP_SEARCH_PLAIN, targets without one): Boyer-Moore-Horspool
+//   over the key, the byte under the window's last byte (first, backward)
+//   picking the skip from the 256 shifts.
+//
+// The key is the pattern for the exact searches, the folded key (see
+// sjis/shift_table.h) for the folded ones; with folding a text byte is
+// compared after FoldAscii (and the filter takes both cases of a letter).
+#ifndef SJIS_CANDIDATES_H
+#define SJIS_CANDIDATES_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "sjis/char_model.h"
+#include "sjis/search_kind.h"
+#include "sjis/window_filter.h"
+
+struct CandidateFilter {
+  int32_t m;
+  int32_t byteKey;  // 0-255: a one-byte key found with memchr / memrchr; -1 otherwise
+#if QP_SEARCH_VECTOR
+  WindowFilter window;
+#else
+  bool fold;
+  unsigned char keyByte;  // the key's last byte (first, backward), folded with fold
+  int32_t shifts[256];    // FillShifts of the key
+#endif
+};
+
+// The Horspool distances, for the plain generator: forward, shifts[b] is
+// m - 1 - j for the largest j in 0..m-2 with source[j] == b; backward, i for
+// the smallest i in 1..m-1; m when there is no such index.  With folding
+// each source byte counts as FoldAscii of it (so a-z keep m).  Every entry
+// lies in 1..m.
+void FillShifts(int32_t shifts[256], const unsigned char *source, int32_t m, Folding folding,
+                Direction direction);
+
+// Sets up the generator for a key of m >= 1 bytes.
+void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, int32_t m, Folding folding,
+                         Direction direction);
+
+// The highest offset from i down that holds `key`, or -1.  memrchr is the
+// GNU C library's; elsewhere (the Windows C runtime) a plain loop.
+inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key) {
+#if defined(__GLIBC__)
+  const void *at = memrchr(t, key, static_cast<size_t>(i + 1));
+  return at ? static_cast<const unsigned char *>(at) - t : -1;
+#else
+  while (i >= 0 && t[i] != key) i--;
+  return i;
+#endif
+}
+
+// The lowest candidate window start from i up to last (= L - m), or a value
+// above last.
+inline size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
+                            size_t last) {
+  if (f.byteKey >= 0) {
+    const void *at = memchr(t + i, f.byteKey, last - i + 1);
+    return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
+  }
+#if QP_SEARCH_VECTOR
+  return NextPassingWindow(t, i, last, f.window);
+#else
+  // i <= last < 2^31 and a skip is at most m, so i stays below 2^32.
+  const size_t back = static_cast<size_t>(f.m) - 1;
+  while (i <= last) {
+    unsigned char k = t[i + back];
+    if (f.fold) k = FoldAscii(k);
+    if (k == f.keyByte) return i;
+    i += static_cast<size_t>(f.shifts[k]);
+  }
+  return i;
+#endif
+}
+
+// The highest candidate window start from i down to 0, or -1.
+inline int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t, int64_t i) {
+  if (f.byteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.byteKey));
+#if QP_SEARCH_VECTOR
+  return PreviousPassingWindow(t, i, f.window);
+#else
+  while (i >= 0) {
+    unsigned char k = t[i];
+    if (f.fold) k = FoldAscii(k);
+    if (k == f.keyByte) return i;
+    i -= f.shifts[k];
+  }
+  return -1;
+#endif
+}
+
+#endif

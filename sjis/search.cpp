@@ -1,0 +1,194 @@
+// The searches of sjis/search.h: one acceptance rule per kind (Accepts),
+// fed by the target's candidate generator, and the two-way matcher to
+// finish a region once the rule's work outgrows the bytes passed.
+//
+// Offsets are kept in size_t or int64_t: a window start is at most
+// L - m < 2^31 and a skip at most m, so nothing overflows.
+#include <stddef.h>
+#include <string.h>
+
+#include "sjis/candidates.h"
+#include "sjis/char_model.h"
+#include "sjis/compare.h"
+#include "sjis/search.h"
+#include "sjis/two_way.h"
+
+namespace {
+
+// Character boundaries of a region, for positions asked in any order.
+// Every byte from runStart up to runEnd is a lead byte and runStart is a
+// boundary, so each position in that span is one exactly when its distance
+// from runStart is even.  A position above the span walks back no further
+// than runEnd, one below it over its own run of lead bytes only: asked in
+// rising order (or in falling order) the tests walk over each byte once.
+struct Boundaries {
+  const unsigned char *start;
+  const unsigned char *runStart, *runEnd;
+};
+
+Boundaries RegionBoundaries(const unsigned char *start) { return {start, start, start}; }
+
+bool IsBoundary(Boundaries *b, const unsigned char *p) {
+  if (p > b->runEnd) {
+    const unsigned char *q = p;
+    while (q > b->runEnd && IsLeadByte(q[-1])) q--;
+    if (q > b->runEnd) b->runStart = q;  // else the known run goes on up to p
+    b->runEnd = p;
+  } else if (p < b->runStart) {
+    b->runStart = LeadRunStart(b->start, p);
+    b->runEnd = p;
+  }
+  return ((p - b->runStart) & 1) == 0;
+}
+
+// Bytes from the start on which a and b agree, 0..m; a and b FoldAscii'd
+// first when folding.  Eight at a time: a word's letters a-z are the bytes
+// below 0x80 from 0x61 to 0x7A, found without carries between bytes.
+uint64_t FoldWord(uint64_t x) {
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
+  uint64_t h = x & low7;
+  uint64_t lower = (h + 0x1F1F1F1F1F1F1F1FULL) & ~(h + 0x0505050505050505ULL) & ~x & high;
+  return x ^ (lower >> 2);
+}
+
+template <Folding F>
+int32_t CommonPrefix(const unsigned char *a, const unsigned char *b, int32_t m) {
+  int32_t i = 0;
+  for (; m - i >= 8; i += 8) {
+    uint64_t x, y;
+    memcpy(&x, a + i, 8);
+    memcpy(&y, b + i, 8);
+    if (F == Folding::kAsciiFolded) {
+      x = FoldWord(x);
+      y = FoldWord(y);
+    }
+    if (x != y) break;
+  }
+  if (F == Folding::kAsciiFolded) {
+    while (i < m && FoldAscii(a[i]) == FoldAscii(b[i])) i++;
+  } else {
+    while (i < m && a[i] == b[i]) i++;
+  }
+  return i;
+}
+
+// The rule of sjis/search.h, the one place it is written: whether the
+// window at c is an occurrence.  *work grows by the bytes compared.
+bool Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
+             Boundaries *boundaries, int64_t *work) {
+  const int32_t m = t.length;
+  if (t.kind.folding == Folding::kExact) {
+    int32_t same = CommonPrefix<Folding::kExact>(c, key, m);
+    *work += same + 1;
+    return same == m && (t.kind.test == CandidateTest::kAnyByte || IsBoundary(boundaries, c));
+  }
+  // FoldAscii of the folded key is the pattern folded, second bytes included.
+  int32_t same = CommonPrefix<Folding::kAsciiFolded>(c, key, m);
+  *work += same + 1;
+  if (same != m || !IsBoundary(boundaries, c)) return false;
+  *work += m;
+  return CompareCharsFolded(c, m, t.pattern, m) == 0;
+}
+
+// How much rule work a search may do before it turns to two-way: a fixed
+// multiple of the bytes advanced, plus the pattern's length.
+int64_t Allowance(int64_t advanced, int32_t m) { return 4 * advanced + 2 * static_cast<int64_t>(m) + 256; }
+
+// Accessors for the two-way matcher.  The text is read from `at`, upwards
+// forward and downwards backward; the pattern likewise from its first or
+// its last byte.
+template <Direction D>
+struct ExactText {
+  const unsigned char *at;
+  unsigned char operator()(int64_t j) const { return D == Direction::kForward ? at[j] : at[-j]; }
+};
+
+// The text as the folded searches compare it with the folded key: every
+// byte folded except the second bytes of two-byte characters.  Only a
+// letter a-z needs its boundary test, and the run of lead bytes it walks is
+// the one that ends right before it, so each byte costs O(1) amortised.
+template <Direction D>
+struct FoldedText {
+  const unsigned char *at;
+  Boundaries *boundaries;
+  unsigned char operator()(int64_t j) const {
+    const unsigned char *p = D == Direction::kForward ? at + j : at - j;
+    unsigned char b = *p;
+    if (static_cast<unsigned char>(b - 'a') < 26 && IsBoundary(boundaries, p)) b ^= 0x20;
+    return b;
+  }
+};
+
+template <Direction D>
+struct KeyBytes {
+  const unsigned char *key;
+  int64_t m;
+  unsigned char operator()(int64_t i) const { return D == Direction::kForward ? key[i] : key[m - 1 - i]; }
+};
+
+// The first occurrence in the two-way view of n text bytes read from `at`
+// in direction D that `accept` takes, as its index in that view, or -1.
+template <Direction D, class Accept>
+int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
+                   Accept &accept) {
+  const KeyBytes<D> x = {SearchKey(t), t.length};
+  if (t.kind.folding == Folding::kExact) {
+    ExactText<D> text = {at};
+    return TwoWayFind(text, n, x, t.length, accept);
+  }
+  Boundaries letters = RegionBoundaries(start);
+  FoldedText<D> text = {at, &letters};
+  return TwoWayFind(text, n, x, t.length, accept);
+}
+
+const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {
+  const int32_t m = t.length;
+  const unsigned char *key = SearchKey(t);
+  if (t.kind.folding == Folding::kAsciiFolded && m == 1 && IsLeadByte(key[0])) return nullptr;
+  Boundaries boundaries = RegionBoundaries(start);
+  const size_t last = static_cast<size_t>(L - m);
+  int64_t work = 0;
+  for (size_t i = 0; (i = NextCandidate(t.filter, start, i, last)) <= last; i++) {
+    if (Accepts(t, key, start + i, &boundaries, &work)) return start + i;
+    if (work <= Allowance(static_cast<int64_t>(i), m)) continue;
+    // Windows up to i are rejected: two-way from i + 1 to the region end.
+    const unsigned char *from = start + i + 1;
+    auto accept = [&](int64_t j) {
+      return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
+    };
+    int64_t j = FindLinear<Direction::kForward>(t, start, from, static_cast<int64_t>(last - i) + m - 1,
+                                                accept);
+    return j < 0 ? nullptr : from + j;
+  }
+  return nullptr;
+}
+
+const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, int32_t L) {
+  const int32_t m = t.length;
+  const unsigned char *key = SearchKey(t);
+  Boundaries boundaries = RegionBoundaries(start);
+  const int64_t first = L - m;
+  int64_t work = 0;
+  for (int64_t c = first; (c = PreviousCandidate(t.filter, start, c)) >= 0; c--) {
+    if (Accepts(t, key, start + c, &boundaries, &work)) return start + c;
+    if (work <= Allowance(first - c, m)) continue;
+    if (c == 0) return nullptr;
+    // Windows from c up are rejected: two-way, mirrored, over the bytes
+    // below c - 1 + m, the last byte of the window at c - 1 first.
+    const unsigned char *top = start + c - 1;
+    auto accept = [&](int64_t j) {
+      return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
+    };
+    int64_t j = FindLinear<Direction::kBackward>(t, start, top + m - 1, c - 1 + m, accept);
+    return j < 0 ? nullptr : top - j;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L) {
+  if (L < table.length) return nullptr;
+  return table.kind.direction == Direction::kForward ? Forward(table, start, L)
+                                                     : Backward(table, start, L);
+}
