@@ -72,6 +72,11 @@ int32_t CommonPrefix(const unsigned char *a, const unsigned char *b, int32_t m) 
   return i;
 }
 
+// What handing on and testing a candidate costs besides its compared bytes,
+// in the same unit: dense candidates that each fail at once are better left
+// to two-way as well.
+constexpr int64_t kCandidateCost = 8;
+
 // The rule of sjis/search.h, the one place it is written: whether the
 // window at c is an occurrence.  *work grows by the bytes compared.
 bool Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
@@ -79,12 +84,12 @@ bool Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char 
   const int32_t m = t.length;
   if (t.kind.folding == Folding::kExact) {
     int32_t same = CommonPrefix<Folding::kExact>(c, key, m);
-    *work += same + 1;
+    *work += same + kCandidateCost;
     return same == m && (t.kind.test == CandidateTest::kAnyByte || IsBoundary(boundaries, c));
   }
   // FoldAscii of the folded key is the pattern folded, second bytes included.
   int32_t same = CommonPrefix<Folding::kAsciiFolded>(c, key, m);
-  *work += same + 1;
+  *work += same + kCandidateCost;
   if (same != m || !IsBoundary(boundaries, c)) return false;
   *work += m;
   return CompareCharsFolded(c, m, t.pattern, m) == 0;
