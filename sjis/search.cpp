@@ -91,6 +91,10 @@ bool Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char 
   int32_t same = CommonPrefix<Folding::kAsciiFolded>(c, key, m);
   *work += same + kCandidateCost;
   if (same != m || !IsBoundary(boundaries, c)) return false;
+  // Without a lead byte in the pattern there is none in the window either
+  // (FoldAscii keeps lead bytes as they are): every character is one byte
+  // and agrees folded, so the comparison would give 0.
+  if (!t.wide) return true;
   *work += m;
   return CompareCharsFolded(c, m, t.pattern, m) == 0;
 }

@@ -50,6 +50,8 @@ bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t le
   table->pattern = pattern;
   table->length = length;
   table->heapKey = nullptr;
+  table->wide = false;
+  for (int32_t i = 0; i < length && !table->wide; i++) table->wide = IsLeadByte(pattern[i]);
   if (kind.folding == Folding::kAsciiFolded) {
     unsigned char *key = table->inlineKey;
     if (length > kInlineKeyBytes) {
