@@ -3,7 +3,8 @@
 //
 // - One long run of lead-byte values (88 9F repeated), searched for 9F 88
 //   (exact) or 9F 88 9F (folded), which match at every odd offset, never on
-//   a character boundary.
+//   a character boundary; beside them the plain character walk, forward
+//   and to the last occurrence, exact and folded.
 // - Horspool's own bad cases: a text of 'a' and the needle a^k b a (forward)
 //   or a b a^k (backward), which pass the quick test at nearly every window.
 //
@@ -111,6 +112,17 @@ void RegisterLinearBenchmarks() {
   RegisterMethod("leadrun", "Q_CountFields", kLeadRun, folded);
   RegisterMethod("leadrun", "Q_NthField", kLeadRun, folded);
 #endif
+  // The plain character walk on the same runs: forward and to the last
+  // occurrence, exact with the exact key, folded with the folded one.
+  using S = const std::string &;
+  RegisterPeer("leadrun", "walk", kLeadRun, exact,
+               [](S t, S k) { return peer::CharWalk(t, k, false, false); });
+  RegisterPeer("leadrun", "walk-folded", kLeadRun, folded,
+               [](S t, S k) { return peer::CharWalk(t, k, true, false); });
+  RegisterPeer("leadrun", "walk-back", kLeadRun, exact,
+               [](S t, S k) { return peer::CharWalk(t, k, false, true); });
+  RegisterPeer("leadrun", "walk-back-folded", kLeadRun, folded,
+               [](S t, S k) { return peer::CharWalk(t, k, true, true); });
   for (int k : {8, 64}) {
     const std::string forward = std::string(k, 'a') + "ba", backward = "ab" + std::string(k, 'a');
     const std::string label = "horspool" + std::to_string(k);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,43 +83,50 @@ void Register(const std::string &label, const std::string &method, bool csv, Arg
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
     state.counters["calls"] = static_cast<double>(r.lines.size());
   };
-  // The arguments of every call, made once; then each line's answers.
-  auto prepare = [=](const Records &r, std::vector<host::Argument> *flat, size_t *count,
-                     const host::Method **m, bool *string) -> std::string {
-    *m = MethodNamed(method);
-    *string = (*m)->signature.result == host::Type::kString;
+  // The arguments of every call, made once, and each line's answers
+  // checked once; Google Benchmark calls the function again for each
+  // repetition and each trial count.
+  struct Prepared {
+    std::vector<host::Argument> flat;
+    size_t count = 0;
+    const host::Method *method = nullptr;
+    std::string error;
+  };
+  auto prepare = [=](const Records &r) -> const Prepared & {
+    static std::map<std::string, Prepared> made;
+    auto [slot, fresh] = made.try_emplace(label);
+    Prepared &p = slot->second;
+    if (!fresh) return p;
+    p.method = MethodNamed(method);
+    const bool string = p.method->signature.result == host::Type::kString;
     for (size_t i = 0; i < r.lines.size(); i++) {
       std::vector<host::Argument> args = arguments(r, i);
-      *count = args.size();
-      flat->insert(flat->end(), args.begin(), args.end());
+      p.count = args.size();
+      p.flat.insert(p.flat.end(), args.begin(), args.end());
     }
-    for (size_t i = 0; i < r.lines.size(); i++) {
+    for (size_t i = 0; i < r.lines.size() && p.error.empty(); i++) {
       HostString s = nullptr;
-      int32_t number = BenchHost().CallPrepared(*m, flat->data() + i * *count, *count, &s);
+      int32_t number = BenchHost().CallPrepared(p.method, p.flat.data() + i * p.count, p.count, &s);
       Answer want = peer(r, i);
-      bool same = *string ? (s == nullptr) == (want.string == nullptr) && Of(s) == Of(want.string)
-                          : number == want.number;
+      bool same = string ? (s == nullptr) == (want.string == nullptr) && Of(s) == Of(want.string)
+                         : number == want.number;
       BenchHost().Release(s);
       Release(want);
-      if (!same) return "another answer for line " + std::to_string(i + 1);
+      if (!same) p.error = "another answer for line " + std::to_string(i + 1);
     }
-    return "";
+    return p;
   };
   benchmark::RegisterBenchmark(("Record/" + label + "/plugin").c_str(),
                                [=](benchmark::State &state) {
     const Records &r = GetRecords(csv);
-    std::vector<host::Argument> flat;
-    size_t count = 0;
-    const host::Method *m;
-    bool string;
-    std::string error = prepare(r, &flat, &count, &m, &string);
-    if (!error.empty()) return state.SkipWithError(error.c_str());
+    const Prepared &p = prepare(r);
+    if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
     host::Host &host = BenchHost();
     const size_t n = r.lines.size();
     for (auto _ : state) {
       for (size_t i = 0; i < n; i++) {
         HostString s = nullptr;
-        benchmark::DoNotOptimize(host.CallPrepared(m, flat.data() + i * count, count, &s));
+        benchmark::DoNotOptimize(host.CallPrepared(p.method, p.flat.data() + i * p.count, p.count, &s));
         host.Release(s);
       }
     }
