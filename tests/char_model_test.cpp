@@ -7,8 +7,20 @@
 #include <vector>
 
 #include "sjis/char_model.h"
+#include "sjis/vector.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
+
+// 64-bit x86 and little-endian 64-bit ARM build the vector path, so that
+// engine_test holds it and engine_plain_test the plain scan to the same
+// cases; were the check in sjis/vector.h to stop recognising such a target,
+// both would test the plain scan, and every test would still pass.
+#if !defined(QP_SEARCH_PLAIN) && \
+    (defined(__x86_64__) || (defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN)))
+#if !QP_SEARCH_VECTOR
+#error "this target has a vector unit, but the engine is built without the vector path"
+#endif
+#endif
 
 TEST(CharModel, LeadBytesAreExactlyTheTwoRanges) {
   int count = 0;
