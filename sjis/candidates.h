@@ -100,4 +100,16 @@ inline int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *
 #endif
 }
 
+#if QP_SEARCH_VECTOR
+// Bit j set when the window at t + j passes the filter, for the 64 windows
+// from t (all of them in the region).  The one-byte keys included: their
+// filter is set up too.
+inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
+  uint64_t mask = 0;
+  for (int k = 0; k < 4; k++)
+    mask |= static_cast<uint64_t>(PassingWindows(f.window, t + 16 * k)) << (16 * k);
+  return mask;
+}
+#endif
+
 #endif

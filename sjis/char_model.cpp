@@ -141,3 +141,17 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return pos;
 }
+
+uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
+  uint64_t carry = secondByte ? 1 : 0;
+  return ~SecondBytes(LeadMask(p), &carry);
+}
+
+const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
+  for (; p - s >= 64; p -= 64) {
+    const uint64_t lead = LeadMask(p - 64);
+    if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
+  }
+  while (p > s && IsLeadByte(p[-1])) p--;
+  return p;
+}

@@ -61,14 +61,24 @@ inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
 // Reads only bytes from s up to p.  The same q serves every position from q
 // up to p, so a search that moves down remembers it: a position r in that
 // span is a boundary exactly when r - q is even.
+const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p);
 inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
-  while (p > s && IsLeadByte(p[-1])) p--;
-  return p;
+  for (int k = 0; k < 8; k++, p--) {
+    if (p == s || !IsLeadByte(p[-1])) return p;
+  }
+  return LongLeadRunStart(s, p);  // a long run: 64 bytes at a time
 }
 
 // Inline, as every character search calls it once per candidate.
 inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
   return ((p - LeadRunStart(s, p)) & 1) == 0;
 }
+
+// The character starts among the 64 bytes from p, bit i for p[i], for a
+// walk that reaches p on a second byte (secondByte) or on a boundary.
+// Reads the 64 bytes from p only; the caller has them in its range.  Lets
+// a search that meets a candidate on a second byte screen the next 64
+// windows at once.
+uint64_t CharStarts64(const unsigned char *p, bool secondByte);
 
 #endif

@@ -30,8 +30,7 @@ Boundaries RegionBoundaries(const unsigned char *start) { return {start, start, 
 
 bool IsBoundary(Boundaries *b, const unsigned char *p) {
   if (p > b->runEnd) {
-    const unsigned char *q = p;
-    while (q > b->runEnd && IsLeadByte(q[-1])) q--;
+    const unsigned char *q = LeadRunStart(b->runEnd, p);
     if (q > b->runEnd) b->runStart = q;  // else the known run goes on up to p
     b->runEnd = p;
   } else if (p < b->runStart) {
@@ -40,6 +39,9 @@ bool IsBoundary(Boundaries *b, const unsigned char *p) {
   }
   return ((p - b->runStart) & 1) == 0;
 }
+
+// p is known to begin a character.
+[[maybe_unused]] void KnownBoundary(Boundaries *b, const unsigned char *p) { b->runStart = b->runEnd = p; }
 
 // Bytes from the start on which a and b agree, 0..m; a and b FoldAscii'd
 // first when folding.  Eight at a time: a word's letters a-z are the bytes
@@ -78,25 +80,27 @@ int32_t CommonPrefix(const unsigned char *a, const unsigned char *b, int32_t m) 
 constexpr int64_t kCandidateCost = 8;
 
 // The rule of sjis/search.h, the one place it is written: whether the
-// window at c is an occurrence.  *work grows by the bytes compared.
-bool Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
-             Boundaries *boundaries, int64_t *work) {
+// window at c is an occurrence, and if not, whether it was turned away for
+// beginning on a second byte.  *work grows by the bytes compared.
+enum class Verdict { kAccept, kReject, kSecondByte };
+
+Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
+                Boundaries *boundaries, int64_t *work) {
   const int32_t m = t.length;
-  if (t.kind.folding == Folding::kExact) {
-    int32_t same = CommonPrefix<Folding::kExact>(c, key, m);
-    *work += same + kCandidateCost;
-    return same == m && (t.kind.test == CandidateTest::kAnyByte || IsBoundary(boundaries, c));
-  }
+  const bool folded = t.kind.folding == Folding::kAsciiFolded;
   // FoldAscii of the folded key is the pattern folded, second bytes included.
-  int32_t same = CommonPrefix<Folding::kAsciiFolded>(c, key, m);
+  int32_t same = folded ? CommonPrefix<Folding::kAsciiFolded>(c, key, m)
+                        : CommonPrefix<Folding::kExact>(c, key, m);
   *work += same + kCandidateCost;
-  if (same != m || !IsBoundary(boundaries, c)) return false;
+  if (same != m) return Verdict::kReject;
+  if (t.kind.test == CandidateTest::kCharBoundary && !IsBoundary(boundaries, c))
+    return Verdict::kSecondByte;
   // Without a lead byte in the pattern there is none in the window either
   // (FoldAscii keeps lead bytes as they are): every character is one byte
   // and agrees folded, so the comparison would give 0.
-  if (!t.wide) return true;
+  if (!folded || !t.wide) return Verdict::kAccept;
   *work += m;
-  return CompareCharsFolded(c, m, t.pattern, m) == 0;
+  return CompareCharsFolded(c, m, t.pattern, m) == 0 ? Verdict::kAccept : Verdict::kReject;
 }
 
 // How much rule work a search may do before it turns to two-way: a fixed
@@ -150,6 +154,12 @@ int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsign
   return TwoWayFind(text, n, x, t.length, accept);
 }
 
+// After a candidate on a second byte, the 64 windows that follow it (below
+// it, backward) are screened at once where the target has the vector
+// filter: those that pass it and begin a character.  On a run of lead
+// bytes, where every other window may pass, that turns away a block of
+// candidates for the price of one.
+
 const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {
   const int32_t m = t.length;
   const unsigned char *key = SearchKey(t);
@@ -157,17 +167,39 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
   Boundaries boundaries = RegionBoundaries(start);
   const size_t last = static_cast<size_t>(L - m);
   int64_t work = 0;
-  for (size_t i = 0; (i = NextCandidate(t.filter, start, i, last)) <= last; i++) {
-    if (Accepts(t, key, start + i, &boundaries, &work)) return start + i;
-    if (work <= Allowance(static_cast<int64_t>(i), m)) continue;
-    // Windows up to i are rejected: two-way from i + 1 to the region end.
-    const unsigned char *from = start + i + 1;
-    auto accept = [&](int64_t j) {
-      return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
-    };
-    int64_t j = FindLinear<Direction::kForward>(t, start, from, static_cast<int64_t>(last - i) + m - 1,
-                                                accept);
-    return j < 0 ? nullptr : from + j;
+  size_t i = NextCandidate(t.filter, start, 0, last);
+  while (i <= last) {
+    const Verdict verdict = Accepts(t, key, start + i, &boundaries, &work);
+    if (verdict == Verdict::kAccept) return start + i;
+    if (work > Allowance(static_cast<int64_t>(i), m)) {
+      // Windows up to i are rejected: two-way from i + 1 to the region end.
+      const unsigned char *from = start + i + 1;
+      auto accept = [&](int64_t j) {
+        return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
+      };
+      int64_t j = FindLinear<Direction::kForward>(t, start, from,
+                                                  static_cast<int64_t>(last - i) + m - 1, accept);
+      return j < 0 ? nullptr : from + j;
+    }
+    size_t next = i + 1;
+#if QP_SEARCH_VECTOR
+    if (verdict == Verdict::kSecondByte && last - i >= 64) {
+      const unsigned char *block = start + i + 1;  // i is a second byte, so i + 1 begins a character
+      const uint64_t starts = CharStarts64(block, false);
+      const uint64_t pass = PassingWindows64(t.filter, block) & starts;
+      if (pass) {
+        i += 1 + static_cast<size_t>(__builtin_ctzll(pass));
+        KnownBoundary(&boundaries, start + i);
+        continue;
+      }
+      // Whether i + 65 begins a character follows from the block's last
+      // byte, so the next boundary test need not walk back over the block.
+      const bool lastStarts = (starts >> 63) != 0;
+      KnownBoundary(&boundaries, start + i + (lastStarts && IsLeadByte(start[i + 64]) ? 64 : 65));
+      next = i + 65;
+    }
+#endif
+    i = NextCandidate(t.filter, start, next, last);
   }
   return nullptr;
 }
@@ -178,18 +210,38 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
   Boundaries boundaries = RegionBoundaries(start);
   const int64_t first = L - m;
   int64_t work = 0;
-  for (int64_t c = first; (c = PreviousCandidate(t.filter, start, c)) >= 0; c--) {
-    if (Accepts(t, key, start + c, &boundaries, &work)) return start + c;
-    if (work <= Allowance(first - c, m)) continue;
-    if (c == 0) return nullptr;
-    // Windows from c up are rejected: two-way, mirrored, over the bytes
-    // below c - 1 + m, the last byte of the window at c - 1 first.
-    const unsigned char *top = start + c - 1;
-    auto accept = [&](int64_t j) {
-      return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
-    };
-    int64_t j = FindLinear<Direction::kBackward>(t, start, top + m - 1, c - 1 + m, accept);
-    return j < 0 ? nullptr : top - j;
+  int64_t c = PreviousCandidate(t.filter, start, first);
+  while (c >= 0) {
+    const Verdict verdict = Accepts(t, key, start + c, &boundaries, &work);
+    if (verdict == Verdict::kAccept) return start + c;
+    if (work > Allowance(first - c, m)) {
+      if (c == 0) return nullptr;
+      // Windows from c up are rejected: two-way, mirrored, over the bytes
+      // below c - 1 + m, the last byte of the window at c - 1 first.
+      const unsigned char *top = start + c - 1;
+      auto accept = [&](int64_t j) {
+        return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
+      };
+      int64_t j = FindLinear<Direction::kBackward>(t, start, top + m - 1, c - 1 + m, accept);
+      return j < 0 ? nullptr : top - j;
+    }
+    int64_t next = c - 1;
+#if QP_SEARCH_VECTOR
+    if (verdict == Verdict::kSecondByte && c >= 64) {
+      // The 64 windows below c; falling, so the boundary test of the
+      // block's first byte walks over bytes no later test walks again.
+      const unsigned char *block = start + c - 64;
+      const bool second = !IsBoundary(&boundaries, block);
+      const uint64_t pass = PassingWindows64(t.filter, block) & CharStarts64(block, second);
+      if (pass) {
+        c = c - 64 + (63 - __builtin_clzll(pass));
+        KnownBoundary(&boundaries, start + c);
+        continue;
+      }
+      next = c - 65;
+    }
+#endif
+    c = PreviousCandidate(t.filter, start, next);
   }
   return nullptr;
 }
