@@ -18,16 +18,24 @@ Host *active = nullptr;  // the Host the entries serve
 constexpr const char *kEntryNames[kEntryCount] = {"RegisterPluginVersion", "PluginRegisterMethod",
                                                   "REALBuildString", "StringGetCString"};
 
-HostString MakeString(const void *bytes, int32_t length) {
+// A record and a buffer of length + 1 zero bytes.  calloc gives large blocks
+// as fresh pages, which take no memory until written.
+HostString MakeZeroString(int32_t length) {
   size_t n = length > 0 ? static_cast<size_t>(length) : 0;
   auto *record = static_cast<HostStringRecord *>(calloc(1, sizeof(HostStringRecord)));
-  auto *buffer = static_cast<unsigned char *>(malloc(n + 1));
+  auto *buffer = static_cast<unsigned char *>(calloc(1, n + 1));
   if (!record || !buffer) abort();
   buffer[0] = 0xEE;  // the host's own byte, never read by a plug-in
-  if (n) memcpy(buffer + 1, bytes, n);
   record->buffer = buffer;
   record->length = static_cast<intptr_t>(n);
   return record;
+}
+
+HostString MakeString(const void *bytes, int32_t length) {
+  HostString s = MakeZeroString(length);
+  auto *text = const_cast<unsigned char *>(s->buffer) + 1;
+  if (s->length) memcpy(text, bytes, static_cast<size_t>(s->length));
+  return s;
 }
 
 void FreeString(HostString s) {
@@ -275,6 +283,14 @@ bool Host::Call(const Method &method, const std::vector<Value> &args, Value *res
 
 HostString Host::NewString(const std::string &bytes) {
   HostString s = MakeString(bytes.data(), static_cast<int32_t>(bytes.size()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  strings_.push_back(s);
+  return s;
+}
+
+HostString Host::NewZeroString(int32_t length, unsigned char **text) {
+  HostString s = MakeZeroString(length);
+  *text = const_cast<unsigned char *>(s->buffer) + 1;
   std::lock_guard<std::mutex> lock(mutex_);
   strings_.push_back(s);
   return s;

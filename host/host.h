@@ -143,6 +143,11 @@ class Host {
 
   // A host string owned by the host until Release or the end of the Host.
   HostString NewString(const std::string &bytes);
+  // The same for `length` zero bytes, written in place through *text (never
+  // while a call runs), for texts too large to hold twice.  The buffer comes
+  // from calloc, whose large blocks are fresh pages: the zero bytes take no
+  // memory until they are written.
+  HostString NewZeroString(int32_t length, unsigned char **text);
   void Release(HostString s);
   static std::string Text(HostString s);  // its bytes; empty for null
 

@@ -1,0 +1,214 @@
+#include "tests/huge_test.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <utility>
+
+namespace {
+
+// What the cases need at most at once: a 2 GiB answer built in the
+// plug-in's buffer and its copy in the host string, with room to spare.
+// The long texts themselves cost nearly nothing (see huge_test.h).
+constexpr int64_t kNeededBytes = 5LL << 30;
+
+struct LongText {
+  HostString handle;
+  unsigned char *bytes;
+};
+
+// The long texts, by length and by their place among a call's long
+// arguments.
+std::map<std::pair<int32_t, int>, LongText> &Texts() {
+  static std::map<std::pair<int32_t, int>, LongText> texts;
+  return texts;
+}
+
+// The long texts of one call, with its bytes written in; zero again once it
+// is over.
+class Arguments {
+ public:
+  Arguments(host::Host &host, const std::vector<Arg> &args) : args_(args) {
+    int longs = 0;
+    for (const Arg &a : args) {
+      if (a.kind == Arg::kInt) {
+        prepared_.push_back(host::Argument::Int(a.number));
+      } else if (a.kind == Arg::kStr) {
+        HostString s = host.NewString(a.head);
+        shorts_.push_back(s);
+        prepared_.push_back(host::Argument::Str(s));
+      } else {
+        auto key = std::make_pair(a.number, longs++);
+        auto it = Texts().find(key);
+        if (it == Texts().end()) {
+          LongText t;
+          t.handle = host.NewZeroString(a.number, &t.bytes);
+          it = Texts().emplace(key, t).first;
+        }
+        unsigned char *text = it->second.bytes;
+        memcpy(text, a.head.data(), a.head.size());
+        memcpy(text + a.number - a.tail.size(), a.tail.data(), a.tail.size());
+        written_.push_back(text);
+        prepared_.push_back(host::Argument::Str(it->second.handle));
+      }
+    }
+  }
+  ~Arguments() {
+    size_t w = 0;
+    for (const Arg &a : args_) {
+      if (a.kind != Arg::kLong) continue;
+      unsigned char *text = written_[w++];
+      memset(text, 0, a.head.size());
+      memset(text + a.number - a.tail.size(), 0, a.tail.size());
+    }
+  }
+  const host::Argument *data() const { return prepared_.data(); }
+  size_t size() const { return prepared_.size(); }
+  const std::vector<HostString> &shorts() const { return shorts_; }
+
+ private:
+  const std::vector<Arg> &args_;
+  std::vector<host::Argument> prepared_;
+  std::vector<HostString> shorts_;
+  std::vector<unsigned char *> written_;
+};
+
+std::string HexBytes(const unsigned char *p, size_t n) {
+  std::string out;
+  char piece[4];
+  for (size_t i = 0; i < n; i++) {
+    snprintf(piece, sizeof piece, "%s%02X", i ? " " : "", p[i]);
+    out += piece;
+  }
+  return out;
+}
+
+// The first offset where `bytes` differ from `count` copies of `byte`, or
+// -1.  Compared a block at a time with memcmp.
+int64_t FirstOther(const unsigned char *bytes, int64_t count, unsigned char byte) {
+  static unsigned char block[1 << 20];
+  memset(block, byte, sizeof block);
+  for (int64_t done = 0; done < count;) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(count - done, sizeof block));
+    if (memcmp(bytes + done, block, n) != 0) {
+      for (size_t i = 0;; i++)
+        if (bytes[done + i] != byte) return done + static_cast<int64_t>(i);
+    }
+    done += static_cast<int64_t>(n);
+  }
+  return -1;
+}
+
+std::string Check(HostString answer, const Pieces &want) {
+  if (!answer) return "the answer is the null handle";
+  int64_t length = 0;
+  for (const Piece &p : want) length += p.literal.empty() ? p.count : p.literal.size();
+  const int64_t got = answer->length;
+  const unsigned char *bytes = answer->buffer + 1;
+  std::string head = HexBytes(bytes, static_cast<size_t>(std::min<int64_t>(got, 8)));
+  std::string tail = got > 8 ? HexBytes(bytes + got - 8, 8) : "";
+  if (got != length)
+    return "the answer has " + std::to_string(got) + " bytes, not " + std::to_string(length) +
+           "; it begins " + head + (tail.empty() ? "" : " and ends " + tail);
+  int64_t at = 0;
+  for (const Piece &p : want) {
+    int64_t differs;
+    if (p.literal.empty()) {
+      differs = FirstOther(bytes + at, p.count, p.byte);
+      if (differs < 0) {
+        at += p.count;
+        continue;
+      }
+    } else {
+      auto expected = reinterpret_cast<const unsigned char *>(p.literal.data());
+      auto mismatch = std::mismatch(expected, expected + p.literal.size(), bytes + at);
+      if (mismatch.first == expected + p.literal.size()) {
+        at += static_cast<int64_t>(p.literal.size());
+        continue;
+      }
+      differs = mismatch.first - expected;
+    }
+    int64_t where = at + differs;
+    return "byte " + std::to_string(where) + " of the answer is " + HexBytes(bytes + where, 1) +
+           "; it ends " + tail;
+  }
+  return "";
+}
+
+}  // namespace
+
+Pieces BytesOf(const Arg &text) {
+  return {Lit(text.head), Fill(static_cast<int64_t>(text.number) - text.head.size() - text.tail.size()),
+          Lit(text.tail)};
+}
+
+std::string Describe(const char *method, const std::vector<Arg> &args) {
+  std::string out = std::string(method) + "(";
+  for (size_t i = 0; i < args.size(); i++) {
+    const Arg &a = args[i];
+    if (i) out += ", ";
+    if (a.kind == Arg::kInt) out += std::to_string(a.number);
+    else if (a.kind == Arg::kStr) out += Hex(a.head);
+    else
+      out += "long " + std::to_string(a.number) + (a.head.empty() ? "" : " " + Hex(a.head) + "..") +
+             (a.tail.empty() ? "" : " .." + Hex(a.tail));
+  }
+  return out + ")";
+}
+
+void HugeTest::TearDownTestSuite() {
+  Texts().clear();  // the host frees them
+  UnloadPlugin();
+}
+
+int32_t HugeTest::CallInteger(const char *method, const std::vector<Arg> &args) {
+  const host::Method *m = Host().Find(method);
+  if (!m) {
+    ADD_FAILURE() << method << " is not registered";
+    return 0;
+  }
+  Arguments prepared(Host(), args);
+  int32_t answer = Host().CallPrepared(m, prepared.data(), prepared.size(), nullptr);
+  for (HostString s : prepared.shorts()) Host().Release(s);
+  return answer;
+}
+
+std::string HugeTest::CallString(const char *method, const std::vector<Arg> &args,
+                                 const Pieces &want) {
+  const host::Method *m = Host().Find(method);
+  if (!m) return std::string(method) + " is not registered";
+  Arguments prepared(Host(), args);
+  HostString answer = nullptr;
+  Host().CallPrepared(m, prepared.data(), prepared.size(), &answer);
+  std::string differs = Check(answer, want);
+  Host().Release(answer);  // a 2 GiB answer goes at once
+  for (HostString s : prepared.shorts()) Host().Release(s);
+  return differs;
+}
+
+// The cases skip, saying why, when the machine has too little memory free.
+static int64_t MemAvailable() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  int64_t kib;
+  while (meminfo >> key >> kib) {
+    if (key == "MemAvailable:") return kib << 10;
+    meminfo.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  int64_t available = MemAvailable();
+  if (available < kNeededBytes) {
+    printf("huge: skipped: the cases on 2 GiB host strings need %.1f GiB of available memory "
+           "(MemAvailable in /proc/meminfo); this machine has %.1f GiB\n",
+           kNeededBytes / 1073741824.0, available / 1073741824.0);
+    return 77;  // the test's SKIP_RETURN_CODE
+  }
+  return RUN_ALL_TESTS();
+}
