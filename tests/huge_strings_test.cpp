@@ -8,30 +8,9 @@ constexpr int32_t kMin = INT32_MIN;
 const std::string Hyo = "\x95\x5C";  // 表: its second byte is a backslash
 const std::string Lead = "\x82";     // a lead byte; alone at the end, a lone lead byte
 
-struct IntegerCase {
-  const char *method;
-  std::vector<Arg> args;
-  int32_t want;
-};
-
-struct StringCase {
-  const char *method;
-  std::vector<Arg> args;
-  Pieces want;
-};
-
 class HugeStrings : public HugeTest {
  protected:
   static void SetUpTestSuite() { LoadPlugin(QP_STRINGS_PLUGIN); }
-
-  static void Expect(const std::vector<IntegerCase> &cases) {
-    for (const IntegerCase &c : cases)
-      EXPECT_EQ(CallInteger(c.method, c.args), c.want) << Describe(c.method, c.args);
-  }
-  static void Expect(const std::vector<StringCase> &cases) {
-    for (const StringCase &c : cases)
-      EXPECT_EQ(CallString(c.method, c.args, c.want), "") << Describe(c.method, c.args);
-  }
 };
 
 // Two texts of 2^31 - 1 bytes, equal or differing in their last bytes only,
@@ -196,7 +175,8 @@ TEST_F(HugeStrings, ReplaceUpToTheLongestResult) {
       {"Q_Replace", {full, Str("B"), Str("c")}, {Fill(kMax - 1), Lit("c")}},
       {"Q_Replace", {shortOne, Str("b"), Str("bc")}, {Fill(kMax - 2), Lit("bc")}},
       {"Q_Replace", {full, Str("b"), Str("bc")}, BytesOf(full)},
-      {"Q_Replace", {Str("ab"), Str("b"), Long(kMax - 1, "z")}, {Lit("a"), Fill(kMax - 2), Lit("z")}},
+      {"Q_Replace", {Str("ab"), Str("b"), Long(kMax - 1, "z")},
+       {Lit("a"), Fill(kMax - 2), Lit("z")}},
       {"Q_Replace", {Str("ab"), Str("b"), Long(kMax, "z")}, {Lit("ab")}},
       {"Q_ReplaceAll", {full, Str("b"), Str("c")}, {Fill(kMax - 1), Lit("c")}},
       {"Q_ReplaceAll", {ends, Str("A"), Str("xy")}, {Lit("xy"), Fill(kMax - 4), Lit("xy")}},

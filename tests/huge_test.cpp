@@ -141,8 +141,8 @@ std::string Check(HostString answer, const Pieces &want) {
 }  // namespace
 
 Pieces BytesOf(const Arg &text) {
-  return {Lit(text.head), Fill(static_cast<int64_t>(text.number) - text.head.size() - text.tail.size()),
-          Lit(text.tail)};
+  int64_t zeros = static_cast<int64_t>(text.number) - text.head.size() - text.tail.size();
+  return {Lit(text.head), Fill(zeros), Lit(text.tail)};
 }
 
 std::string Describe(const char *method, const std::vector<Arg> &args) {
@@ -187,6 +187,16 @@ std::string HugeTest::CallString(const char *method, const std::vector<Arg> &arg
   Host().Release(answer);  // a 2 GiB answer goes at once
   for (HostString s : prepared.shorts()) Host().Release(s);
   return differs;
+}
+
+void HugeTest::Expect(const std::vector<IntegerCase> &cases) {
+  for (const IntegerCase &c : cases)
+    EXPECT_EQ(CallInteger(c.method, c.args), c.want) << Describe(c.method, c.args);
+}
+
+void HugeTest::Expect(const std::vector<StringCase> &cases) {
+  for (const StringCase &c : cases)
+    EXPECT_EQ(CallString(c.method, c.args, c.want), "") << Describe(c.method, c.args);
 }
 
 // The cases skip, saying why, when the machine has too little memory free.

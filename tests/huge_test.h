@@ -54,9 +54,25 @@ Pieces BytesOf(const Arg &text);
 // A case for failure messages: "Q_Mid(long 2147483647 ..'82', 1, -1)".
 std::string Describe(const char *method, const std::vector<Arg> &args);
 
+// A case whose answer is an Integer, and one whose answer is a String.
+struct IntegerCase {
+  const char *method;
+  std::vector<Arg> args;
+  int32_t want;
+};
+struct StringCase {
+  const char *method;
+  std::vector<Arg> args;
+  Pieces want;
+};
+
 class HugeTest : public PluginTest {
  protected:
   static void TearDownTestSuite();
+
+  // Makes each call and checks its answer.
+  static void Expect(const std::vector<IntegerCase> &cases);
+  static void Expect(const std::vector<StringCase> &cases);
 
   static int32_t CallInteger(const char *method, const std::vector<Arg> &args);
   // Empty when the String answer holds exactly the expected bytes; else
