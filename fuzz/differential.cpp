@@ -8,14 +8,15 @@
 namespace fuzzcase {
 
 std::string Difference(host::Host &host, const Call &call) {
+  auto what = [&] { return host::Describe(call.method, call.args); };
   host::Value got;
   std::string error;
-  if (!host.Call(call.method, call.args, &got, &error)) return Describe(call) + ": " + error;
+  if (!host.Call(call.method, call.args, &got, &error)) return what() + ": " + error;
   host::Value want;
   if (!model::Call(call.method, call.args, &want))
-    return Describe(call) + ": the model has no method named " + call.method;
+    return what() + ": the model has no method named " + call.method;
   if (got == want) return "";
-  return Describe(call) + "\n  plug-in: " + Describe(got) + "\n  model:   " + Describe(want);
+  return what() + "\n  plug-in: " + host::Describe(got) + "\n  model:   " + host::Describe(want);
 }
 
 host::Host &HostWith(const char *path) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "fuzz/model.h"
-#include "tests/bytes.h"
 
 namespace fuzzcase {
 
@@ -166,18 +165,6 @@ Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size) {
     }
   }
   return call;
-}
-
-std::string Describe(const host::Value &value) {
-  if (value.kind == Value::kInteger) return std::to_string(value.integer);
-  if (value.kind == Value::kNull) return "null handle";
-  return Hex(value.bytes);
-}
-
-std::string Describe(const Call &call) {
-  string out = call.method + "(";
-  for (size_t i = 0; i < call.args.size(); i++) out += (i ? ", " : "") + Describe(call.args[i]);
-  return out + ")";
 }
 
 }  // namespace fuzzcase

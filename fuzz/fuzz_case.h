@@ -57,12 +57,6 @@ struct Call {
 // plug-in without rows gives a call of no method.
 Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size);
 
-// "Q_Mid('61 82 A0', 2, -1)": the call as text, bytes shown in hexadecimal.
-std::string Describe(const Call &call);
-
-// "'61 82 A0'", an integer, or "null handle".
-std::string Describe(const host::Value &value);
-
 }  // namespace fuzzcase
 
 #endif

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "host/call_check.h"
+#include "host/hex.h"
 
 namespace host {
 
@@ -76,7 +77,9 @@ struct Entries {
   static void *Resolve(const char *name) {
     void *entry = nullptr;
     for (int i = 0; i < kEntryCount; i++) {
-      if (strcmp(name, kEntryNames[i]) == 0 && !active->withheld_[i]) entry = kAddresses[i];
+      if (strcmp(name, kEntryNames[i]) == 0 &&
+          !active->withheld_[i].load(std::memory_order_relaxed))
+        entry = kAddresses[i];
     }
     Event e = Happened(Event::kLookup, name);
     e.supplied = entry != nullptr;
@@ -92,7 +95,8 @@ struct Entries {
     Event e = Happened(Event::kCall, kEntryNames[1]);
     e.row = row;
     active->Record(e);
-    Method method{row->declaration ? row->declaration : "", {}, row, active->registering_};
+    Method method{row->declaration ? row->declaration : "", {}, row, active->registering_,
+                  false, {}};
     method.parsed = ParseDeclaration(method.declaration, &method.signature, &method.parseError);
     std::lock_guard<std::mutex> lock(active->mutex_);
     if (active->registering_) active->registering_->methods.push_back(method);
@@ -128,6 +132,18 @@ struct Entries {
       reinterpret_cast<void *>(&StringGetCString)};
 };
 
+std::string Describe(const Value &value) {
+  if (value.kind == Value::kInteger) return std::to_string(value.integer);
+  if (value.kind == Value::kNull) return "null handle";
+  return Hex(value.bytes);
+}
+
+std::string Describe(const std::string &method, const std::vector<Value> &args) {
+  std::string text = method + "(";
+  for (size_t i = 0; i < args.size(); i++) text += (i ? ", " : "") + Describe(args[i]);
+  return text + ")";
+}
+
 const char *EntryName(Entry entry) { return kEntryNames[static_cast<int>(entry)]; }
 
 void *Host::EntryAddress(Entry entry) { return Entries::kAddresses[static_cast<int>(entry)]; }
@@ -144,7 +160,7 @@ Host::~Host() {
 }
 
 void Host::Withhold(Entry entry, bool withheld) {
-  withheld_[static_cast<int>(entry)] = withheld;
+  withheld_[static_cast<int>(entry)].store(withheld, std::memory_order_relaxed);
 }
 
 void Host::Record(Event event) {
@@ -210,18 +226,22 @@ const Plugin *Host::Load(const std::string &path, std::string *error) {
   plugin->library = library;
   plugin->main = main;
   plugins_.push_back(std::move(plugin));
-  RunMain(plugins_.back().get());
+  Register(*plugins_.back());
   return plugins_.back().get();
 }
 
 void Host::RunMain(const Plugin *plugin) {
-  Plugin *p = const_cast<Plugin *>(plugin);
+  for (auto &owned : plugins_)
+    if (owned.get() == plugin) Register(*owned);
+}
+
+void Host::Register(Plugin &plugin) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    p->methods.clear();
-    registering_ = p;
+    plugin.methods.clear();
+    registering_ = &plugin;
   }
-  p->main(&Entries::Resolve);
+  plugin.main(&Entries::Resolve);
   std::lock_guard<std::mutex> lock(mutex_);
   registering_ = nullptr;
 }

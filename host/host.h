@@ -61,6 +61,12 @@ struct Value {
   }
 };
 
+// "'61 82 A0'" (host/hex.h), an integer, or "null handle": a value as
+// messages show it.
+std::string Describe(const Value &value);
+// "Q_Mid('61 82 A0', 2, -1)": a call as messages show it.
+std::string Describe(const std::string &method, const std::vector<Value> &args);
+
 struct Plugin;
 
 struct Method {
@@ -105,6 +111,7 @@ class Host {
   const Plugin *Load(const std::string &path, std::string *error);
 
   // Runs the plug-in's REALPluginMain once more; its rows replace the old ones.
+  // A plug-in this Host did not load is left alone.
   void RunMain(const Plugin *plugin);
 
   const std::vector<std::unique_ptr<Plugin>> &Plugins() const { return plugins_; }
@@ -159,9 +166,13 @@ class Host {
  private:
   friend struct Entries;
   void Record(Event event);
+  // Runs the plug-in's REALPluginMain and keeps the rows it registers.
+  void Register(Plugin &plugin);
 
   mutable std::mutex mutex_;
-  bool withheld_[kEntryCount] = {};
+  // Read by the resolver, which a plug-in may call from any thread during a
+  // call; atomic, not under mutex_, so that the resolver takes no lock.
+  std::atomic<bool> withheld_[kEntryCount] = {};
   std::atomic<bool> recording_{true};
   std::vector<Event> events_;
   std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -32,15 +32,6 @@ class Edit : public FieldsTest {
           << "Q_RemoveField(" << ::testing::PrintToString(c.source) << ", "
           << ::testing::PrintToString(c.separator) << ", " << c.fieldNumber << ")";
   }
-  // The host calls one method makes, in order.
-  std::vector<host::Event> CallsOf(const std::string &method, const std::vector<Value> &args,
-                                   Value *result) {
-    Host().ClearEvents();
-    Host().SetRecording(true);
-    *result = Call(method, args);
-    Host().SetRecording(false);
-    return CallEvents(Host());
-  }
 };
 
 TEST_F(Edit, InsertField) {
@@ -127,7 +118,7 @@ TEST_F(Edit, AnEmptySeparatorGivesTheSourceUnchanged) {
     Check({{S("a,b"), separator, 1, S("a,b")}, {S(""), separator, 1, S("")}});
     // Through the unchanged-source path: the text asked of the host.
     Value result;
-    auto calls = CallsOf("Q_RemoveField", {S("a,b"), separator, I(1)}, &result);
+    auto calls = CallsDuring([&] { result = Call("Q_RemoveField", {S("a,b"), separator, I(1)}); });
     EXPECT_EQ(result, S("a,b"));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "StringGetCString");
@@ -167,7 +158,7 @@ TEST_F(Edit, BeyondTheLastFieldRemoveGivesTheSourceUnchanged) {
       {N, S(","), 2, S("")},              {S(Hyo + Hyo), S("\x5C"), 2, S(Hyo + Hyo)},
   });
   Value result;
-  auto calls = CallsOf("Q_RemoveField", {S("a,b"), S(","), I(5)}, &result);
+  auto calls = CallsDuring([&] { result = Call("Q_RemoveField", {S("a,b"), S(","), I(5)}); });
   EXPECT_EQ(result, S("a,b"));
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].name, "StringGetCString");
@@ -187,19 +178,20 @@ TEST_F(Edit, APaddedResultPastTheLargestStringGivesTheSourceUnchanged) {
 
 TEST_F(Edit, ResultsAreNewStringsOfTheirExactLength) {
   Value result;
-  auto calls = CallsOf("Q_ChangeField", {S("a,b,c"), S(","), I(2), S("XYZ")}, &result);
+  auto calls = CallsDuring(
+      [&] { result = Call("Q_ChangeField", {S("a,b,c"), S(","), I(2), S("XYZ")}); });
   EXPECT_EQ(result, S("a,XYZ,c"));
   ASSERT_EQ(calls.size(), 1u);  // built from the result buffer, no StringGetCString
   EXPECT_EQ(calls[0].name, "REALBuildString");
   EXPECT_EQ(calls[0].number, 7);
   // Removing the last field drops the occurrence before it from the length.
-  calls = CallsOf("Q_RemoveField", {S("a,b,c"), S(","), I(3)}, &result);
+  calls = CallsDuring([&] { result = Call("Q_RemoveField", {S("a,b,c"), S(","), I(3)}); });
   EXPECT_EQ(result, S("a,b"));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].number, 3);
   // The empty source: nothing was allocated, so the build is from no bytes.
   for (const Value &source : {S(""), N}) {
-    calls = CallsOf("Q_RemoveField", {source, S(","), I(1)}, &result);
+    calls = CallsDuring([&] { result = Call("Q_RemoveField", {source, S(","), I(1)}); });
     EXPECT_EQ(result, S(""));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "REALBuildString");

@@ -99,14 +99,10 @@ TEST_F(Locate, NthFieldGivesANullHandleWhereThereIsNoField) {
 }
 
 TEST_F(Locate, NthFieldBuildsStraightFromTheSourceBytes) {
-  Host().ClearEvents();
-  Host().SetRecording(true);
-  EXPECT_EQ(Call("Q_NthField", {S("a,bc,d"), S(","), I(2)}), S("bc"));
-  EXPECT_EQ(Call("Q_NthField", {S("a,,d"), S(","), I(2)}), S(""));
-  Host().SetRecording(false);
-  std::vector<host::Event> calls;
-  for (const host::Event &e : Host().Events())
-    if (e.kind == host::Event::kCall) calls.push_back(e);
+  auto calls = CallsDuring([] {
+    EXPECT_EQ(Call("Q_NthField", {S("a,bc,d"), S(","), I(2)}), S("bc"));
+    EXPECT_EQ(Call("Q_NthField", {S("a,,d"), S(","), I(2)}), S(""));
+  });
   ASSERT_EQ(calls.size(), 2u);  // no StringGetCString: the field is read in place
   EXPECT_EQ(calls[0].name, "REALBuildString");
   EXPECT_EQ(calls[0].number, 2);

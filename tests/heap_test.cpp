@@ -27,12 +27,7 @@ struct HeapCase {
   bool unchanged = false;      // `failed` is the source built through "StringGetCString"
 };
 
-std::string Describe(const HeapCase &c) {
-  std::string text = std::string(c.method) + "(";
-  for (size_t i = 0; i < c.args.size(); i++)
-    text += (i ? ", " : "") + ::testing::PrintToString(c.args[i]);
-  return text + ")";
-}
+std::string Describe(const HeapCase &c) { return host::Describe(c.method, c.args); }
 
 // A request for 0 bytes may be sent on as one for 1, so that a null answer
 // always means an exhausted heap.
@@ -266,43 +261,37 @@ TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
   });
 }
 
-TEST_F(Heap, ZeroByteRequestsAreNotFailures) {
+TEST_F(Heap, ResultsOfNoBytesAreBuiltFromTheBufferOrFromANullAddress) {
   // Where the C library answers a request for 0 bytes with null (as it may),
-  // the result is still built from the buffer, not from the source.
-  const HeapCase cases[] = {
-      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {0}, S("abc")},
-      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {0}, S("a,")},
-      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), {0}, S("a")},
-      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {0, 2}, S("a,b")},
+  // the result is still built from the buffer, not from the source.  A
+  // result with no buffer at all is built from a null address and no bytes.
+  struct EmptyCase {
+    const char *method;
+    std::vector<Value> args;
+    Value answer;
+    bool nullForZeroBytes;  // the heap's plan: requests for 0 bytes answer null
+    bool nullAddress;       // no buffer was taken: built from a null address
   };
-  for (const HeapCase &c : cases) {
+  const EmptyCase cases[] = {
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), true, false},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), true, false},
+      {"Q_RemoveField", {S("a"), S(","), I(1)}, S(""), true, false},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), true, false},
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), false, true},
+      {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), false, true},
+      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), false, true},
+      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), false, true},
+  };
+  for (const EmptyCase &e : cases) {
+    const HeapCase c = {e.method, e.args, e.answer, {}, {}};  // its requests not compared
     std::string what = Describe(c);
-    EXPECT_EQ(Run(c, 0, true), c.answer) << what;
+    EXPECT_EQ(Run(c, 0, e.nullForZeroBytes), c.answer) << what;
     ExpectClean(what);
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u) << what;
     EXPECT_EQ(calls[0].name, "REALBuildString") << what;
-    EXPECT_FALSE(calls[0].nullAddress) << what;
+    EXPECT_EQ(calls[0].nullAddress, e.nullAddress) << what;
     EXPECT_EQ(calls[0].number, static_cast<int32_t>(c.answer.bytes.size())) << what;
-  }
-}
-
-TEST_F(Heap, AResultWithNoBufferIsBuiltFromANullAddressAndNoBytes) {
-  const HeapCase cases[] = {
-      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("abcabc")},
-      {"Q_ReplaceAll", {S("aAaA"), S("a"), N}, S(""), {}, S("aAaA")},
-      {"Q_RemoveField", {S(""), S(","), I(1)}, S(""), {}, S("")},
-      {"Q_RemoveField", {N, S(","), I(-5)}, S(""), {}, S("")},
-  };
-  for (const HeapCase &c : cases) {
-    std::string what = Describe(c);
-    EXPECT_EQ(Run(c, 0), c.answer) << what;
-    ExpectClean(what);
-    auto calls = Calls();
-    ASSERT_EQ(calls.size(), 1u) << what;
-    EXPECT_EQ(calls[0].name, "REALBuildString") << what;
-    EXPECT_TRUE(calls[0].nullAddress) << what;
-    EXPECT_EQ(calls[0].number, 0) << what;
   }
 }
 

@@ -84,6 +84,14 @@ Value PluginTest::Call(const std::string &name, const std::vector<Value> &args) 
   return result;
 }
 
+std::vector<host::Event> PluginTest::CallsDuring(const std::function<void()> &run) {
+  host_->ClearEvents();
+  host_->SetRecording(true);
+  run();
+  host_->SetRecording(false);
+  return CallEvents(*host_);
+}
+
 const host::Plugin *FreshHostTest::LoadFresh(const std::string &path,
                                              std::initializer_list<host::Entry> withheld) {
   for (host::Entry e : withheld) host_.Withhold(e);

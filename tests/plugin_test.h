@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,11 +22,7 @@ inline const Value N = Value::Null();  // the null String handle
 
 // Lets failed expectations show values as the plug-ins see them.
 namespace host {
-inline void PrintTo(const Value &v, std::ostream *os) {
-  if (v.kind == Value::kInteger) *os << v.integer;
-  else if (v.kind == Value::kNull) *os << "null handle";
-  else *os << Hex(v.bytes);
-}
+inline void PrintTo(const Value &v, std::ostream *os) { *os << Describe(v); }
 }  // namespace host
 
 // A copy of a plug-in file under a name of its own, so that loading it gives
@@ -45,6 +42,9 @@ class PluginTest : public ::testing::Test {
   // Calls the method; a call the stand-in refuses fails the test.
   static Value Call(const std::string &name, const std::vector<Value> &args);
   static host::Host &Host() { return *host_; }
+  // The entry calls the plug-in makes while `run` runs, in order: events are
+  // recorded for that time only.
+  static std::vector<host::Event> CallsDuring(const std::function<void()> &run);
 
  private:
   static std::unique_ptr<host::Host> host_;

@@ -35,13 +35,7 @@ TEST_F(Positions, Mid) {
 
 TEST_F(Positions, MidOfAnEmptySourceIsBuiltFromZeroBytesNeverNull) {
   for (const Value &source : {S(""), N}) {
-    Host().ClearEvents();
-    Host().SetRecording(true);
-    EXPECT_EQ(Call("Q_Mid", {source, I(1), I(1)}), S(""));
-    Host().SetRecording(false);
-    std::vector<host::Event> builds;
-    for (const host::Event &e : Host().Events())
-      if (e.kind == host::Event::kCall) builds.push_back(e);
+    auto builds = CallsDuring([&] { EXPECT_EQ(Call("Q_Mid", {source, I(1), I(1)}), S("")); });
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_EQ(builds[0].name, "REALBuildString");
     EXPECT_EQ(builds[0].number, 0);
