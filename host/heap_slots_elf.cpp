@@ -103,20 +103,10 @@ int FindReadOnlyRange(dl_phdr_info *library, size_t, void *data) {
 
 struct Rewriter {
   const DynamicInfo &info;
-  const HeapFunctions &functions;
+  HeapSlots slots;
   Range readOnly;
   uintptr_t page;
-  int found[4] = {};  // slots rewritten for malloc, calloc, realloc, free
   std::string failure;
-
-  void *Replacement(const char *name, int *which) {
-    if (strcmp(name, "malloc") == 0) return *which = 0, reinterpret_cast<void *>(functions.malloc);
-    if (strcmp(name, "calloc") == 0) return *which = 1, reinterpret_cast<void *>(functions.calloc);
-    if (strcmp(name, "realloc") == 0)
-      return *which = 2, reinterpret_cast<void *>(functions.realloc);
-    if (strcmp(name, "free") == 0) return *which = 3, reinterpret_cast<void *>(functions.free);
-    return nullptr;
-  }
 
   void Write(uintptr_t slot, void *value) {
     uintptr_t at = slot & ~(page - 1);
@@ -139,11 +129,8 @@ struct Rewriter {
       unsigned type = RelocType(reloc[i].r_info);
       size_t symbol = RelocSymbol(reloc[i].r_info);
       if ((type != kGlobDat && type != kJumpSlot) || symbol == 0) continue;
-      int which = 0;
-      void *value = Replacement(info.names + info.symbols[symbol].st_name, &which);
-      if (!value) continue;
-      Write(info.base + reloc[i].r_offset, value);
-      found[which]++;
+      void *value = slots.Replacement(info.names + info.symbols[symbol].st_name);
+      if (value) Write(info.base + reloc[i].r_offset, value);
     }
 #else
     (void)first, (void)bytes;
@@ -165,15 +152,15 @@ bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string
   if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return fail("no link map for the library");
   DynamicInfo info = ReadDynamic(map);
   if (!info.symbols || !info.names) return fail("the library has no dynamic symbol table");
-  Rewriter rewriter{info, functions, Range{info.base},
-                    static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), {}, {}};
+  Rewriter rewriter{info, HeapSlots(functions), Range{info.base},
+                    static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), {}};
   dl_iterate_phdr(&FindReadOnlyRange, &rewriter.readOnly);
   if (info.jumpKind == DT_RELA) rewriter.Walk<ElfW(Rela)>(info.jumpRelocs, info.jumpSize);
   else rewriter.Walk<ElfW(Rel)>(info.jumpRelocs, info.jumpSize);
   rewriter.Walk<ElfW(Rela)>(info.relocsA, info.sizeA);
   rewriter.Walk<ElfW(Rel)>(info.relocs, info.size);
   if (!rewriter.failure.empty()) return fail(rewriter.failure);
-  if (!rewriter.found[0] || !rewriter.found[2] || !rewriter.found[3])
+  if (!rewriter.slots.Complete())
     return fail("the library does not call malloc, realloc and free through relocation slots");
   return true;
 }

@@ -23,14 +23,6 @@ bool IsCRuntime(const char *dll) {
          _strnicmp(dll, "api-ms-win-crt-", 15) == 0;
 }
 
-void *Replacement(const HeapFunctions &functions, const char *name, int *which) {
-  if (strcmp(name, "malloc") == 0) return *which = 0, reinterpret_cast<void *>(functions.malloc);
-  if (strcmp(name, "calloc") == 0) return *which = 1, reinterpret_cast<void *>(functions.calloc);
-  if (strcmp(name, "realloc") == 0) return *which = 2, reinterpret_cast<void *>(functions.realloc);
-  if (strcmp(name, "free") == 0) return *which = 3, reinterpret_cast<void *>(functions.free);
-  return nullptr;
-}
-
 bool Write(void *slot, void *value) {
   DWORD was = 0;
   if (!VirtualProtect(slot, sizeof value, PAGE_READWRITE, &was)) return false;
@@ -55,7 +47,7 @@ bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (!imports.VirtualAddress) return fail("the DLL imports nothing");
 
-  int found[4] = {};  // slots rewritten for malloc, calloc, realloc, free
+  HeapSlots found(functions);
   for (auto *d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
        d->Name; d++) {
     if (!IsCRuntime(reinterpret_cast<const char *>(base + d->Name))) continue;
@@ -66,14 +58,12 @@ bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string
     for (; names->u1.AddressOfData; names++, slots++) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
-      int which = 0;
-      void *value = Replacement(functions, reinterpret_cast<const char *>(byName->Name), &which);
-      if (!value) continue;
-      if (!Write(&slots->u1.Function, value)) return fail("cannot make an import slot writable");
-      found[which]++;
+      void *value = found.Replacement(reinterpret_cast<const char *>(byName->Name));
+      if (value && !Write(&slots->u1.Function, value))
+        return fail("cannot make an import slot writable");
     }
   }
-  if (!found[0] || !found[2] || !found[3])
+  if (!found.Complete())
     return fail("the DLL does not import malloc, realloc and free from the C runtime");
   return true;
 }
