@@ -5,24 +5,22 @@
 #include "fields/field_methods.h"
 #include "frame/plugin_frame.h"
 
-#define ROW(method, declaration) {reinterpret_cast<void *>(&method), nullptr, declaration}
-
 const MethodDefinition kMethodTable[] = {
-    ROW(Q_NthField,
+    QP_METHOD_ROW(Q_NthField,
         "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String"),
-    ROW(Q_CountFields, "Q_CountFields(source As String, separator As String) as Integer"),
-    ROW(Q_FieldTop,
+    QP_METHOD_ROW(Q_CountFields, "Q_CountFields(source As String, separator As String) as Integer"),
+    QP_METHOD_ROW(Q_FieldTop,
         "Q_FieldTop(source As String, separator As String, Point as Integer) as Integer"),
-    ROW(Q_NthFieldTop,
+    QP_METHOD_ROW(Q_NthFieldTop,
         "Q_NthFieldTop(source As String, separator As String, fieldNumber as Integer) as Integer"),
-    ROW(Q_FieldNumber,
+    QP_METHOD_ROW(Q_FieldNumber,
         "Q_FieldNumber(source As String, separator As String, fieldNumber as Integer) as Integer"),
-    ROW(Q_InsertField,
+    QP_METHOD_ROW(Q_InsertField,
         "Q_InsertField(source As String, separator As String, fieldNumber as Integer, "
         "value as String) as String"),
-    ROW(Q_RemoveField,
+    QP_METHOD_ROW(Q_RemoveField,
         "Q_RemoveField(source As String, separator As String, fieldNumber as Integer) as String"),
-    ROW(Q_ChangeField,
+    QP_METHOD_ROW(Q_ChangeField,
         "Q_ChangeField(source As String, separator As String, fieldNumber as Integer, "
         "value as String) as String"),
 };

@@ -27,6 +27,12 @@ extern const unsigned char EmptyText[1];
 extern const MethodDefinition kMethodTable[];
 extern const int32_t kMethodTableRows;
 
+// One row of kMethodTable: the method's C function, no setter, and its
+// declaration as the host reads it.  A macro, so that the table stays a
+// constant the compiler lays out, with no code run at load time.
+#define QP_METHOD_ROW(function, declaration) \
+  { reinterpret_cast<void *>(&function), nullptr, declaration }
+
 // The only export.  Stores the resolver, announces version 5 through
 // "RegisterPluginVersion" (looked up afresh each time; skipped when the host
 // has none), then registers every row of kMethodTable in order.

@@ -4,24 +4,28 @@
 #include "frame/plugin_frame.h"
 #include "strings/string_methods.h"
 
-#define ROW(method, declaration) {reinterpret_cast<void *>(&method), nullptr, declaration}
-
 const MethodDefinition kMethodTable[] = {
-    ROW(Q_InStrB, "Q_InStrB(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_InStrComp, "Q_InStrComp(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_InStr, "Q_InStr(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_InBackStrB, "Q_InBackStrB(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_InBackStrComp,
+    QP_METHOD_ROW(Q_InStrB,
+        "Q_InStrB(start As Integer, source As String, find as String) as Integer"),
+    QP_METHOD_ROW(Q_InStrComp,
+        "Q_InStrComp(start As Integer, source As String, find as String) as Integer"),
+    QP_METHOD_ROW(Q_InStr,
+        "Q_InStr(start As Integer, source As String, find as String) as Integer"),
+    QP_METHOD_ROW(Q_InBackStrB,
+        "Q_InBackStrB(start As Integer, source As String, find as String) as Integer"),
+    QP_METHOD_ROW(Q_InBackStrComp,
         "Q_InBackStrComp(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_InBackStr, "Q_InBackStr(start As Integer, source As String, find as String) as Integer"),
-    ROW(Q_Mid, "Q_Mid(source As String, start As Integer, length As Integer) as String"),
-    ROW(Q_Replace,
+    QP_METHOD_ROW(Q_InBackStr,
+        "Q_InBackStr(start As Integer, source As String, find as String) as Integer"),
+    QP_METHOD_ROW(Q_Mid, "Q_Mid(source As String, start As Integer, length As Integer) as String"),
+    QP_METHOD_ROW(Q_Replace,
         "Q_Replace(sourceString As String, oldString As String, newString as String) as String"),
-    ROW(Q_ReplaceAll,
+    QP_METHOD_ROW(Q_ReplaceAll,
         "Q_ReplaceAll(sourceString As String, oldString As String, newString as String) as String"),
-    ROW(Q_StrComp, "Q_StrComp(string1 As String, string2 As String, mode As Integer) as Integer"),
-    ROW(Q_ToByteLength, "Q_ToByteLength(source As String, length As Integer) as Integer"),
-    ROW(Q_ToWordLength, "Q_ToWordLength(source As String, length As Integer) as Integer"),
+    QP_METHOD_ROW(Q_StrComp,
+        "Q_StrComp(string1 As String, string2 As String, mode As Integer) as Integer"),
+    QP_METHOD_ROW(Q_ToByteLength, "Q_ToByteLength(source As String, length As Integer) as Integer"),
+    QP_METHOD_ROW(Q_ToWordLength, "Q_ToWordLength(source As String, length As Integer) as Integer"),
 };
 
 const int32_t kMethodTableRows = sizeof kMethodTable / sizeof kMethodTable[0];
