@@ -7,11 +7,7 @@ host::Host &BenchHost() {
   static host::Host *host = [] {
     auto *h = new host::Host();
     std::string error;
-    for (const char *path : {QP_STRINGS_PLUGIN
-#ifdef QP_FIELDS_PLUGIN
-                             , QP_FIELDS_PLUGIN
-#endif
-         }) {
+    for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
       if (!h->Load(path, &error)) {
         fprintf(stderr, "%s\n", error.c_str());
         exit(2);

@@ -108,10 +108,8 @@ void RegisterLinearBenchmarks() {
   RegisterMethod("leadrun", "Q_InBackStrComp", kLeadRun, exact);
   RegisterMethod("leadrun", "Q_InBackStr", kLeadRun, folded);
   RegisterMethod("leadrun", "Q_ReplaceAll", kLeadRun, folded);
-#ifdef QP_FIELDS_PLUGIN
   RegisterMethod("leadrun", "Q_CountFields", kLeadRun, folded);
   RegisterMethod("leadrun", "Q_NthField", kLeadRun, folded);
-#endif
   // The plain character walk on the same runs: forward and to the last
   // occurrence, exact with the exact key, folded with the folded one.
   using S = const std::string &;

@@ -225,7 +225,6 @@ void RegisterRecordBenchmarks() {
              return std::vector<Argument>{Argument::Str(r.lines[i]), Argument::Int(Half(r, i))};
            },
            [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); });
-#ifdef QP_FIELDS_PLUGIN
   struct Set {
     const char *label;
     bool csv;
@@ -267,5 +266,4 @@ void RegisterRecordBenchmarks() {
     Register("Q_ChangeField/" + label, "Q_ChangeField", set.csv, args(valued),
              [=](R r, size_t i) { return Str(peer::ChangeField(Of(r.lines[i]), sep, 2, "X")); });
   }
-#endif
 }

@@ -120,10 +120,8 @@ void RegisterMemmem(Family family, size_t n, size_t m) {
 void RegisterWorstCaseBenchmarks() {
   const char *const exact[] = {"Q_InStrB", "Q_InStrComp", "Q_InBackStrB", "Q_InBackStrComp"};
   std::vector<const char *> folded = {"Q_InStr", "Q_InBackStr", "Q_Replace", "Q_ReplaceAll"};
-#ifdef QP_FIELDS_PLUGIN
   folded.push_back("Q_CountFields");
   folded.push_back("Q_NthField");
-#endif
   for (size_t n : {size_t{64} << 10, size_t{16} << 20}) {
     for (Family family : {kTail, kHead, kHorspool}) {
       for (size_t m : {size_t{64}, size_t{4} << 10, size_t{32} << 10}) {

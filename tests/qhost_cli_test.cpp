@@ -197,9 +197,7 @@ TEST(QhostCli, LoadsTheBuiltPlugInsByDefault) {
   Outcome o = Qhost({"--list"});
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.out.find(std::string(QP_STRINGS_PLUGIN) + "\n"), std::string::npos) << o.out;
-#ifdef QP_FIELDS_PLUGIN
-  EXPECT_NE(o.out.find(std::string(QP_FIELDS_PLUGIN) + "\n"), std::string::npos) << o.out;
-#endif
+  EXPECT_NE(o.out.find(std::string(QP_NTHFIELDS_PLUGIN) + "\n"), std::string::npos) << o.out;
 }
 
 // At a terminal: a prompt, answers, and the history kept for the next session.
@@ -254,7 +252,6 @@ TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
   rmdir(home.c_str());
 }
 
-#ifdef QP_FIELDS_PLUGIN
 TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {
   Outcome o = Qhost({"--hex", "-e", "Q_NthField(\"a,,b\", \",\", 2)", "-e",
                      "Q_NthField(\"a,,b\", \",\", 0)", "-e",
@@ -262,6 +259,5 @@ TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {
   EXPECT_EQ(o.out, "\"\" []\nNil\n\"東京,\" [93 8C 8B 9E 2C]\n") << o.err;
   EXPECT_EQ(o.status, 0);
 }
-#endif
 
 }  // namespace
