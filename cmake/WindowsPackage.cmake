@@ -1,5 +1,5 @@
 # The archive of a Windows build: the two plug-in DLLs in Plugins/ and the
-# README, whose section "Using the plug-ins with the host on Windows" is the
+# README, whose section "Installing the plug-ins on Windows" is the
 # install note.  `cpack` in the build tree writes
 # QPlugins-<version>-<win64|win32>.zip.
 install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
