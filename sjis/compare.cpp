@@ -16,14 +16,22 @@ static int32_t SignedByteDifference(unsigned char a, unsigned char b) {
 int32_t CompareBytes(const unsigned char *first, int32_t firstLength, const unsigned char *second,
                      int32_t secondLength) {
   int32_t n = firstLength < secondLength ? firstLength : secondLength, i = 0;
-  // Whole 8-byte groups first (loaded with memcpy, so any placement works);
-  // a differing group is resolved byte by byte below.  n - i, not i + 8:
+  // Whole 8-byte groups first (loaded with memcpy, so any placement works).
+  // In a differing group the first differing byte is the lowest set byte of
+  // a ^ b where the first byte in memory is the lowest (little-endian);
+  // elsewhere the group is resolved byte by byte below.  n - i, not i + 8:
   // i + 8 would overflow for lengths near 2^31 - 1.
   for (; n - i >= 8; i += 8) {
     uint64_t a, b;
     memcpy(&a, first + i, 8);
     memcpy(&b, second + i, 8);
-    if (a != b) break;
+    if (a == b) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    i += __builtin_ctzll(a ^ b) / 8;
+    return SignedByteDifference(first[i], second[i]);
+#else
+    break;
+#endif
   }
   for (; i < n; i++) {
     if (first[i] != second[i]) return SignedByteDifference(first[i], second[i]);

@@ -28,15 +28,19 @@ TEST(CompareBytes, SignedByteDifferencesThenLengths) {
 }
 
 TEST(CompareBytes, SameResultAtEveryPlacementInMemory) {
-  // Long enough for several 4-byte groups, differing in each position.
-  const std::string base = "0123456789abcdefghij";
+  // Long enough for several 8-byte groups and a tail, differing in each
+  // position; and differing in every byte after it as well, where the first
+  // difference still decides.
+  const std::string base = "0123456789abcdefghijklmnop";
   for (size_t at = 0; at < base.size(); at++) {
-    std::string other = base;
-    other[at] = static_cast<char>(0xC1);
+    std::string other = base, later = base;
+    other[at] = later[at] = static_cast<char>(0xC1);
+    for (size_t j = at + 1; j < later.size(); j++) later[j] = static_cast<char>(0x01);
     int32_t want = static_cast<signed char>(base[at]) - static_cast<signed char>(0xC1);
     for (size_t oa = 0; oa < 4; oa++)
       for (size_t ob = 0; ob < 4; ob++) {
         EXPECT_EQ(Compare(CompareBytes, base, other, oa, ob), want) << at << " " << oa << " " << ob;
+        EXPECT_EQ(Compare(CompareBytes, base, later, oa, ob), want) << at << " " << oa << " " << ob;
         EXPECT_EQ(Compare(CompareBytes, base.substr(0, at), base, oa, ob), -static_cast<int32_t>(base.size() - at));
       }
   }
