@@ -3,17 +3,8 @@
 # check_dll_file.cmake.
 #   cmake -DPACKAGE=QPlugins-1.0.0-win64.zip -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         "-DPLUGINS=Q_Strings;Q_NthFields" -P check_dll_package.cmake
-get_filename_component(PACKAGE ${PACKAGE} ABSOLUTE)
-get_filename_component(name ${PACKAGE} NAME_WLE)
-get_filename_component(where ${PACKAGE} DIRECTORY)
-set(unpacked ${where}/unpacked)
-file(REMOVE_RECURSE ${unpacked})
-file(MAKE_DIRECTORY ${unpacked})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${PACKAGE}
-  WORKING_DIRECTORY ${unpacked} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "cannot unpack ${PACKAGE}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/unpack_archive.cmake)
+unpack_archive(PACKAGE unpacked name)
 
 file(GLOB_RECURSE held RELATIVE ${unpacked}/${name} ${unpacked}/*)
 set(wanted README.md)
