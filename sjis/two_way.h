@@ -26,20 +26,15 @@
 
 #include <stdint.h>
 
-// Start of the right part of x's critical factorization; *period is the
-// period of that right part (its local period, at most m - start).
+// The maximal suffix of x for the byte order (for its reverse with
+// reversed): the index before it (-1: the whole of x), and in *period the
+// period of that suffix.
 template <class Pattern>
-int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
-  if (m < 3) {
-    *period = 1;
-    return m - 1;
-  }
-  // The maximal suffix for the byte order, then for the reversed order;
-  // ms is the index before the suffix (-1: the whole pattern).
+int64_t MaximalSuffix(const Pattern &x, int64_t m, bool reversed, int64_t *period) {
   int64_t ms = -1, j = 0, k = 1, p = 1;
   while (j + k < m) {
     unsigned char a = x(j + k), b = x(ms + k);
-    if (a < b) {
+    if (reversed ? b < a : a < b) {
       j += k;
       k = 1;
       p = j - ms;
@@ -55,35 +50,24 @@ int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
       k = p = 1;
     }
   }
-  const int64_t forwardPeriod = p;
-  int64_t msr = -1;
-  j = 0;
-  k = p = 1;
-  while (j + k < m) {
-    unsigned char a = x(j + k), b = x(msr + k);
-    if (b < a) {
-      j += k;
-      k = 1;
-      p = j - msr;
-    } else if (a == b) {
-      if (k != p) {
-        k++;
-      } else {
-        j += p;
-        k = 1;
-      }
-    } else {
-      msr = j++;
-      k = p = 1;
-    }
-  }
-  // The later of the two suffixes starts the right part.
-  if (msr < ms) {
-    *period = forwardPeriod;
-    return ms + 1;
-  }
   *period = p;
-  return msr + 1;
+  return ms;
+}
+
+// Start of the right part of x's critical factorization; *period is the
+// period of that right part (its local period, at most m - start).
+template <class Pattern>
+int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
+  if (m < 3) {
+    *period = 1;
+    return m - 1;
+  }
+  // The later of the two maximal suffixes starts the right part.
+  int64_t forwardPeriod, reversedPeriod;
+  const int64_t ms = MaximalSuffix(x, m, false, &forwardPeriod);
+  const int64_t msr = MaximalSuffix(x, m, true, &reversedPeriod);
+  *period = msr < ms ? forwardPeriod : reversedPeriod;
+  return (msr < ms ? ms : msr) + 1;
 }
 
 // The lowest j from 0 to n - m at which x occurs in t and accept(j) holds,
