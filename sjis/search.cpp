@@ -28,7 +28,7 @@ struct Boundaries {
 
 Boundaries RegionBoundaries(const unsigned char *start) { return {start, start, start}; }
 
-bool IsBoundary(Boundaries *b, const unsigned char *p) {
+inline bool IsBoundary(Boundaries *b, const unsigned char *p) {
   if (p > b->runEnd) {
     const unsigned char *q = LeadRunStart(b->runEnd, p);
     if (q > b->runEnd) b->runStart = q;  // else the known run goes on up to p
@@ -84,16 +84,19 @@ constexpr int64_t kCandidateCost = 8;
 // beginning on a second byte.  *work grows by the bytes compared.
 enum class Verdict { kAccept, kReject, kSecondByte };
 
-Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
-                Boundaries *boundaries, int64_t *work) {
+// The kind's folding and candidate test are template arguments, so that
+// each search runs the rule without the branches of the other kinds.
+template <Folding F, CandidateTest T>
+inline Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsigned char *c,
+                       Boundaries *boundaries, int64_t *work) {
   const int32_t m = t.length;
-  const bool folded = t.kind.folding == Folding::kAsciiFolded;
+  constexpr bool folded = F == Folding::kAsciiFolded;
   // FoldAscii of the folded key is the pattern folded, second bytes included.
   int32_t same = folded ? CommonPrefix<Folding::kAsciiFolded>(c, key, m)
                         : CommonPrefix<Folding::kExact>(c, key, m);
   *work += same + kCandidateCost;
   if (same != m) return Verdict::kReject;
-  if (t.kind.test == CandidateTest::kCharBoundary && !IsBoundary(boundaries, c))
+  if (T == CandidateTest::kCharBoundary && !IsBoundary(boundaries, c))
     return Verdict::kSecondByte;
   // Without a lead byte in the pattern there is none in the window either
   // (FoldAscii keeps lead bytes as they are): every character is one byte
@@ -141,8 +144,9 @@ struct KeyBytes {
 
 // The first occurrence in the two-way view of n text bytes read from `at`
 // in direction D that `accept` takes, as its index in that view, or -1.
+// Kept out of the scans, which then keep their few variables in registers.
 template <Direction D, class Accept>
-int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
+__attribute__((noinline, cold)) int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
                    Accept &accept) {
   const KeyBytes<D> x = {SearchKey(t), t.length};
   if (t.kind.folding == Folding::kExact) {
@@ -160,22 +164,23 @@ int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsign
 // bytes, where every other window may pass, that turns away a block of
 // candidates for the price of one.
 
+template <Folding F, CandidateTest T>
 const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {
   const int32_t m = t.length;
   const unsigned char *key = SearchKey(t);
-  if (t.kind.folding == Folding::kAsciiFolded && m == 1 && IsLeadByte(key[0])) return nullptr;
+  if (F == Folding::kAsciiFolded && m == 1 && IsLeadByte(key[0])) return nullptr;
   Boundaries boundaries = RegionBoundaries(start);
   const size_t last = static_cast<size_t>(L - m);
   int64_t work = 0;
   size_t i = NextCandidate(t.filter, start, 0, last);
   while (i <= last) {
-    const Verdict verdict = Accepts(t, key, start + i, &boundaries, &work);
+    const Verdict verdict = Accepts<F, T>(t, key, start + i, &boundaries, &work);
     if (verdict == Verdict::kAccept) return start + i;
     if (work > Allowance(static_cast<int64_t>(i), m)) {
       // Windows up to i are rejected: two-way from i + 1 to the region end.
       const unsigned char *from = start + i + 1;
       auto accept = [&](int64_t j) {
-        return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
+        return T == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
       };
       int64_t j = FindLinear<Direction::kForward>(t, start, from,
                                                   static_cast<int64_t>(last - i) + m - 1, accept);
@@ -204,6 +209,7 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
   return nullptr;
 }
 
+template <Folding F, CandidateTest T>
 const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, int32_t L) {
   const int32_t m = t.length;
   const unsigned char *key = SearchKey(t);
@@ -212,7 +218,7 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
   int64_t work = 0;
   int64_t c = PreviousCandidate(t.filter, start, first);
   while (c >= 0) {
-    const Verdict verdict = Accepts(t, key, start + c, &boundaries, &work);
+    const Verdict verdict = Accepts<F, T>(t, key, start + c, &boundaries, &work);
     if (verdict == Verdict::kAccept) return start + c;
     if (work > Allowance(first - c, m)) {
       if (c == 0) return nullptr;
@@ -220,7 +226,7 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
       // below c - 1 + m, the last byte of the window at c - 1 first.
       const unsigned char *top = start + c - 1;
       auto accept = [&](int64_t j) {
-        return t.kind.test == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
+        return T == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
       };
       int64_t j = FindLinear<Direction::kBackward>(t, start, top + m - 1, c - 1 + m, accept);
       return j < 0 ? nullptr : top - j;
@@ -250,6 +256,13 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
 
 const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L) {
   if (L < table.length) return nullptr;
-  return table.kind.direction == Direction::kForward ? Forward(table, start, L)
-                                                     : Backward(table, start, L);
+  constexpr Folding kExact = Folding::kExact, kFolded = Folding::kAsciiFolded;
+  constexpr CandidateTest kAny = CandidateTest::kAnyByte, kBoundary = CandidateTest::kCharBoundary;
+  const bool folded = table.kind.folding == kFolded, any = table.kind.test == kAny;
+  if (table.kind.direction == Direction::kForward) {
+    if (folded) return Forward<kFolded, kBoundary>(table, start, L);
+    return any ? Forward<kExact, kAny>(table, start, L) : Forward<kExact, kBoundary>(table, start, L);
+  }
+  if (folded) return Backward<kFolded, kBoundary>(table, start, L);
+  return any ? Backward<kExact, kAny>(table, start, L) : Backward<kExact, kBoundary>(table, start, L);
 }
