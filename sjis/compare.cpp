@@ -4,9 +4,9 @@
 
 #include "sjis/char_model.h"
 
+// Both lengths lie in 0..2^31 - 1, so their difference always fits.
 static int32_t LengthDifference(int32_t firstLength, int32_t secondLength) {
-  int64_t d = static_cast<int64_t>(firstLength) - secondLength;
-  return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d);
+  return firstLength - secondLength;
 }
 
 static int32_t SignedByteDifference(unsigned char a, unsigned char b) {

@@ -127,6 +127,20 @@ TEST_F(Frame, ASecondMainRegistersEveryRowAgainWithTheCachedEntries) {
   EXPECT_EQ(plugin->methods.size(), 12u);
 }
 
+TEST_F(Frame, ANullResolverIsNeverCalledAndLeavesUnboundEntriesMissing) {
+  const host::Plugin *plugin = Load();
+  host_.ClearEvents();
+  plugin->main(nullptr);  // a host that hands over no resolver
+  // The cached PluginRegisterMethod still registers; nothing is looked up.
+  EXPECT_EQ(Count(Event::kLookup, "RegisterPluginVersion"), 0);
+  EXPECT_EQ(Count(Event::kCall, "PluginRegisterMethod"), 12);
+  // REALBuildString was never bound: a string result is the null handle.
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), N);
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 0);
+  host_.RunMain(plugin);  // the resolver back: bound at the next use
+  EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), S("b"));
+}
+
 TEST_F(Frame, EntriesFoundLaterAreBoundAtTheirNextUse) {
   const host::Plugin *plugin = Load({Entry::kPluginRegisterMethod});
   EXPECT_TRUE(plugin->methods.empty());

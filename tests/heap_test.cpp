@@ -7,6 +7,7 @@
 // walk as when the separator does not occur.  Whatever happens, every block
 // the plug-in took is freed before the call returns, and after a failed
 // request it asks for no more.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,25 @@ TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
   });
 }
 
+std::string Repeat(const std::string &piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; i++) text += piece;
+  return text;
+}
+
+// The requests of a ReplaceAll of "B" by 4096 bytes: the sixteen steps of
+// 4096 up to 64 KiB, then `beyond`.
+std::vector<size_t> GrowthPast64KiB(std::initializer_list<size_t> beyond) {
+  std::vector<size_t> sizes;
+  for (size_t capacity = 4096; capacity <= 65536; capacity += 4096) sizes.push_back(capacity);
+  sizes.insert(sizes.end(), beyond);
+  return sizes;
+}
+
 TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
   const std::string b2000 = "b" + std::string(2000, 'z');
+  const std::string b25(25, 'b'), x4096(4096, 'x'), z40000(40000, 'z');
+  const std::string b16z40000 = std::string(16, 'b') + z40000;
   Check({
       {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {1024}, S(Hello),
        true},
@@ -157,6 +175,13 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
       // One need of 3500 bytes, then 10 bytes with no room left.
       {"Q_ReplaceAll", {S("b0123456789"), S("b"), S(std::string(3500, 'x'))},
        S(std::string(3500, 'x') + "0123456789"), {3500, 4524}, S("b0123456789"), true},
+      // From 64 KiB on the capacity grows by half of itself when that is more
+      // than the need: 16 steps of 4096 to 65536, then 98304 and 147456.
+      {"Q_ReplaceAll", {S(b25), S("B"), S(x4096)}, S(Repeat(x4096, 25)),
+       GrowthPast64KiB({98304, 147456}), S(b25), true},
+      // ... and by the need when that is more: 65536, then 40000 for the rest.
+      {"Q_ReplaceAll", {S(b16z40000), S("B"), S(x4096)}, S(Repeat(x4096, 16) + z40000),
+       GrowthPast64KiB({65536 + 40000}), S(b16z40000), true},
       // No occurrence: a copy built through the buffer.
       {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {1024}, S("abc"), true},
       {"Q_ReplaceAll", {S(LongHello), S(Long), S("x")}, S("x World x"), {65, 1024}, S(LongHello),
