@@ -65,10 +65,11 @@ HostString BuildUnchanged(HostString source) {
   return BuildString(text, length);
 }
 
-void *AllocateBuffer(int32_t size) { return malloc(size > 0 ? static_cast<size_t>(size) : 1); }
+// A request for 0 bytes goes out as one for 1 (see AllocateBuffer).
+static size_t RequestBytes(int32_t size) { return size > 0 ? static_cast<size_t>(size) : 1; }
 
-void *ResizeBuffer(void *buffer, int32_t size) {
-  return realloc(buffer, size > 0 ? static_cast<size_t>(size) : 1);
-}
+void *AllocateBuffer(int32_t size) { return malloc(RequestBytes(size)); }
+
+void *ResizeBuffer(void *buffer, int32_t size) { return realloc(buffer, RequestBytes(size)); }
 
 void ReleaseBuffer(void *buffer) { free(buffer); }
