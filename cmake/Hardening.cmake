@@ -31,16 +31,17 @@
 # (frame/stack_guard_windows.cpp): GCC's libssp seeds its guard through
 # advapi32, an import the plug-ins must not have.
 #
-# QP_HARDENING_PROPERTIES names the properties the file checks then expect.
+# QP_HARDENING_PROPERTIES names the properties the file checks then expect;
+# it is cached, so that tools/release checks the files it packs for them too.
 option(QP_HARDENING "Build the plug-in files with the hardening flags" ON)
-set(QP_HARDENING_PROPERTIES "")
+set(properties)
 if(QP_HARDENING)
   include(CheckCXXCompilerFlag)
   include(CheckLinkerFlag)
   check_cxx_compiler_flag(-fstack-protector-strong QP_HAVE_STACK_PROTECTOR)
   if(QP_HAVE_STACK_PROTECTOR)
     target_compile_options(plugin_code INTERFACE -fstack-protector-strong)
-    list(APPEND QP_HARDENING_PROPERTIES stack-protector)
+    list(APPEND properties stack-protector)
   endif()
   if(NOT WIN32)
     if(NOT QP_SANITIZE)
@@ -53,12 +54,13 @@ if(QP_HARDENING)
     if(QP_HAVE_CF_PROTECTION AND CMAKE_SIZEOF_VOID_P EQUAL 8)
       target_compile_options(plugin_code INTERFACE -fcf-protection)
       target_link_options(plugin_code INTERFACE -nostartfiles)
-      list(APPEND QP_HARDENING_PROPERTIES cf-protection)
+      list(APPEND properties cf-protection)
     endif()
     check_linker_flag(CXX "LINKER:-z,relro,-z,now" QP_HAVE_RELRO_NOW)
     if(QP_HAVE_RELRO_NOW)
       target_link_options(plugin_code INTERFACE LINKER:-z,relro,-z,now)
-      list(APPEND QP_HARDENING_PROPERTIES relro-now)
+      list(APPEND properties relro-now)
     endif()
   endif()
 endif()
+set(QP_HARDENING_PROPERTIES "${properties}" CACHE INTERNAL "The hardening of the plug-in files")
