@@ -9,7 +9,11 @@
 #                                 where the compiler knows the object's size;
 #                                 optimised builds only (it needs the
 #                                 optimiser), and not under the sanitizers,
-#                                 which check every access themselves
+#                                 which check every access themselves.  No
+#                                 call of the plug-ins qualifies today (they
+#                                 copy into heap buffers of run-time size),
+#                                 so the files show no checked function for
+#                                 the checks to assert
 #   -fcf-protection               x86-64 only: IBT landing pads and the
 #                                 shadow stack marking, recorded in the
 #                                 file's property note.  The note is the
