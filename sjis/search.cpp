@@ -162,7 +162,10 @@ __attribute__((noinline, cold)) int64_t FindLinear(const ShiftTable &t, const un
 // it, backward) are screened at once where the target has the vector
 // filter: those that pass it and begin a character.  On a run of lead
 // bytes, where every other window may pass, that turns away a block of
-// candidates for the price of one.
+// candidates for the price of one.  A screen counts as two candidates'
+// work, so that screens that keep finding candidates close by give way to
+// two-way as well.
+constexpr int64_t kScreenCost = 2 * kCandidateCost;
 
 template <Folding F, CandidateTest T>
 const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {
@@ -190,6 +193,7 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
 #if QP_SEARCH_VECTOR
     if (verdict == Verdict::kSecondByte && last - i >= 64) {
       const unsigned char *block = start + i + 1;  // i is a second byte, so i + 1 begins a character
+      work += kScreenCost;
       const uint64_t starts = CharStarts64(block, false);
       const uint64_t pass = PassingWindows64(t.filter, block) & starts;
       if (pass) {
@@ -237,6 +241,7 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
       // The 64 windows below c; falling, so the boundary test of the
       // block's first byte walks over bytes no later test walks again.
       const unsigned char *block = start + c - 64;
+      work += kScreenCost;
       const bool second = !IsBoundary(&boundaries, block);
       const uint64_t pass = PassingWindows64(t.filter, block) & CharStarts64(block, second);
       if (pass) {
