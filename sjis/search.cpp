@@ -130,7 +130,10 @@ struct FoldedText {
   unsigned char operator()(int64_t j) const {
     const unsigned char *p = D == Direction::kForward ? at + j : at - j;
     unsigned char b = *p;
-    if (static_cast<unsigned char>(b - 'a') < 26 && IsBoundary(boundaries, p)) b ^= 0x20;
+    // After a byte that is no lead byte every position is a boundary.
+    if (static_cast<unsigned char>(b - 'a') < 26 &&
+        (p == boundaries->start || !IsLeadByte(p[-1]) || IsBoundary(boundaries, p)))
+      b ^= 0x20;
     return b;
   }
 };
@@ -146,7 +149,7 @@ struct KeyBytes {
 // in direction D that `accept` takes, as its index in that view, or -1.
 // Kept out of the scans, which then keep their few variables in registers.
 template <Direction D, class Accept>
-__attribute__((noinline, cold)) int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
+__attribute__((noinline)) int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
                    Accept &accept) {
   const KeyBytes<D> x = {SearchKey(t), t.length};
   if (t.kind.folding == Folding::kExact) {
