@@ -40,12 +40,13 @@ inline bool IsBoundary(Boundaries *b, const unsigned char *p) {
   return ((p - b->runStart) & 1) == 0;
 }
 
-// p is known to begin a character.
-[[maybe_unused]] void KnownBoundary(Boundaries *b, const unsigned char *p) { b->runStart = b->runEnd = p; }
+// p is known to begin a character (the vector targets' block screens).
+[[maybe_unused]] void KnownBoundary(Boundaries *b, const unsigned char *p) {
+  b->runStart = b->runEnd = p;
+}
 
-// Bytes from the start on which a and b agree, 0..m; a and b FoldAscii'd
-// first when folding.  Eight at a time: a word's letters a-z are the bytes
-// below 0x80 from 0x61 to 0x7A, found without carries between bytes.
+// FoldAscii of each byte of a word: its letters a-z are the bytes below
+// 0x80 from 0x61 to 0x7A, found without carries between bytes.
 uint64_t FoldWord(uint64_t x) {
   const uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
   uint64_t h = x & low7;
@@ -53,6 +54,8 @@ uint64_t FoldWord(uint64_t x) {
   return x ^ (lower >> 2);
 }
 
+// Bytes from the start on which a and b agree, 0..m; FoldAscii'd first
+// with folding.  Eight at a time, then the rest one by one.
 template <Folding F>
 int32_t CommonPrefix(const unsigned char *a, const unsigned char *b, int32_t m) {
   int32_t i = 0;
@@ -96,8 +99,7 @@ inline Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsi
                         : CommonPrefix<Folding::kExact>(c, key, m);
   *work += same + kCandidateCost;
   if (same != m) return Verdict::kReject;
-  if (T == CandidateTest::kCharBoundary && !IsBoundary(boundaries, c))
-    return Verdict::kSecondByte;
+  if (T == CandidateTest::kCharBoundary && !IsBoundary(boundaries, c)) return Verdict::kSecondByte;
   // Without a lead byte in the pattern there is none in the window either
   // (FoldAscii keeps lead bytes as they are): every character is one byte
   // and agrees folded, so the comparison would give 0.
@@ -108,7 +110,9 @@ inline Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsi
 
 // How much rule work a search may do before it turns to two-way: a fixed
 // multiple of the bytes advanced, plus the pattern's length.
-int64_t Allowance(int64_t advanced, int32_t m) { return 4 * advanced + 2 * static_cast<int64_t>(m) + 256; }
+int64_t Allowance(int64_t advanced, int32_t m) {
+  return 4 * advanced + 2 * static_cast<int64_t>(m) + 256;
+}
 
 // Accessors for the two-way matcher.  The text is read from `at`, upwards
 // forward and downwards backward; the pattern likewise from its first or
@@ -142,15 +146,17 @@ template <Direction D>
 struct KeyBytes {
   const unsigned char *key;
   int64_t m;
-  unsigned char operator()(int64_t i) const { return D == Direction::kForward ? key[i] : key[m - 1 - i]; }
+  unsigned char operator()(int64_t i) const {
+    return D == Direction::kForward ? key[i] : key[m - 1 - i];
+  }
 };
 
 // The first occurrence in the two-way view of n text bytes read from `at`
 // in direction D that `accept` takes, as its index in that view, or -1.
 // Kept out of the scans, which then keep their few variables in registers.
 template <Direction D, class Accept>
-__attribute__((noinline)) int64_t FindLinear(const ShiftTable &t, const unsigned char *start, const unsigned char *at, int64_t n,
-                   Accept &accept) {
+__attribute__((noinline)) int64_t FindLinear(const ShiftTable &t, const unsigned char *start,
+                                             const unsigned char *at, int64_t n, Accept &accept) {
   const KeyBytes<D> x = {SearchKey(t), t.length};
   if (t.kind.folding == Folding::kExact) {
     ExactText<D> text = {at};
@@ -195,7 +201,8 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
     size_t next = i + 1;
 #if QP_SEARCH_VECTOR
     if (verdict == Verdict::kSecondByte && last - i >= 64) {
-      const unsigned char *block = start + i + 1;  // i is a second byte, so i + 1 begins a character
+      const unsigned char *block =
+          start + i + 1;  // i is a second byte, so i + 1 begins a character
       work += kScreenCost;
       const uint64_t starts = CharStarts64(block, false);
       const uint64_t pass = PassingWindows64(t.filter, block) & starts;
@@ -269,8 +276,10 @@ const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
   const bool folded = table.kind.folding == kFolded, any = table.kind.test == kAny;
   if (table.kind.direction == Direction::kForward) {
     if (folded) return Forward<kFolded, kBoundary>(table, start, L);
-    return any ? Forward<kExact, kAny>(table, start, L) : Forward<kExact, kBoundary>(table, start, L);
+    return any ? Forward<kExact, kAny>(table, start, L)
+               : Forward<kExact, kBoundary>(table, start, L);
   }
   if (folded) return Backward<kFolded, kBoundary>(table, start, L);
-  return any ? Backward<kExact, kAny>(table, start, L) : Backward<kExact, kBoundary>(table, start, L);
+  return any ? Backward<kExact, kAny>(table, start, L)
+             : Backward<kExact, kBoundary>(table, start, L);
 }

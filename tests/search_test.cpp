@@ -269,14 +269,17 @@ std::vector<Family> Families(size_t k) {
   const std::string ab = Repeat("ab", 2 * k), lead = Repeat("\x88\x9F", 2 * k);
   const std::string a = std::string(k, 'a'), wide = Repeat("\x82\x41", 2 * k);
   return {
-      {"ab, mismatch at the end", "ab", ab.substr(0, 2 * k - 1) + "cab", ab.substr(0, 2 * k - 1) + "cab"},
+      {"ab, mismatch at the end", "ab", ab.substr(0, 2 * k - 1) + "cab",
+       ab.substr(0, 2 * k - 1) + "cab"},
       {"ab, mismatch at the start", "ab", "bc" + ab, "bc" + ab},
-      {"AbaB, both cases", "AbaB", "ABAB" + Repeat("abAB", 2 * k) + "c", "abab" + Repeat("ABab", 2 * k) + "c"},
+      {"AbaB, both cases", "AbaB", "ABAB" + Repeat("abAB", 2 * k) + "c",
+       "abab" + Repeat("ABab", 2 * k) + "c"},
       {"a^k b a^k", "a", a + "b" + a, a + "b" + a},
       {"a^k b a", "a", a + "ba", a + "ba"},
       {"a b a^k", "a", "ab" + a, "ab" + a},
       // 9F 88 ... occurs at every odd offset, each a second byte.
-      {"lead run, odd offsets", "\x88\x9F", lead.substr(1, 2 * k - 1), "!" + lead.substr(1, 2 * k - 1)},
+      {"lead run, odd offsets", "\x88\x9F", lead.substr(1, 2 * k - 1),
+       "!" + lead.substr(1, 2 * k - 1)},
       // Folded bytes agree everywhere; the last second byte differs in case.
       {"second byte case", "\x82\x41", wide + "\x82\x61", "A" + wide + "\x82\x61"},
       {"second byte case, first", "\x82\x41", "\x82\x61" + wide, "\x82\x61" + wide},
@@ -290,8 +293,8 @@ TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
       const std::string base = Repeat(f.unit, n);
       std::vector<std::string> regions = {base};
       const size_t w = f.planted.size();
-      for (size_t at : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{32},
-                        size_t{33}, n / 2, n / 2 + 1, n - w - 1, n - w}) {
+      const size_t offsets[] = {0, 1, 15, 16, 17, 31, 32, 33, n / 2, n / 2 + 1, n - w - 1, n - w};
+      for (size_t at : offsets) {
         std::string region = base;
         region.replace(at, w, f.planted);
         regions.push_back(region);
@@ -319,13 +322,16 @@ TEST(Search, AgreesWithTheOracleOnLongPeriodicText) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 300; round++) {
     std::string unit;
-    for (size_t i = 0, u = 1 + pick(5); i < u; i++) unit += static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    for (size_t i = 0, u = 1 + pick(5); i < u; i++)
+      unit += static_cast<char>(alphabet[pick(sizeof alphabet)]);
     std::string region = Repeat(unit, 600 + pick(1500));
     for (size_t i = 0, changes = pick(4); i < changes; i++)
       region[pick(region.size())] = static_cast<char>(alphabet[pick(sizeof alphabet)]);
     size_t m = 40 + pick(300), at = pick(region.size() - m);
     std::string pattern = region.substr(at, m);
-    if (pick(2)) pattern[pick(2) ? m - 1 - pick(3) : pick(3)] = static_cast<char>(alphabet[pick(sizeof alphabet)]);
+    if (pick(2))
+      pattern[pick(2) ? m - 1 - pick(3) : pick(3)] =
+          static_cast<char>(alphabet[pick(sizeof alphabet)]);
     if (pick(3) == 0)
       for (char &ch : pattern) ch = static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
     for (Kind kind : {kBytes, kChars, kFolded})
