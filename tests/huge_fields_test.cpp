@@ -16,15 +16,21 @@ class HugeFields : public HugeTest {
 };
 
 // 2^31 - 1 separators make 2^31 fields, and the last begins at 2^31: both
-// answered with the largest Integer.  One separator fewer fits exactly.
+// answered with the largest Integer.
 TEST_F(HugeFields, CountsAndTopsOfSeparatorsOnly) {
   Expect({
       {"Q_CountFields", {Long(kMax), Str(Zero)}, kMax},
-      {"Q_CountFields", {Long(kMax - 1), Str(Zero)}, kMax},
-      {"Q_NthFieldTop", {Long(kMax), Str(Zero), Int(kMax)}, kMax},
       {"Q_NthFieldTop", {Long(kMax), Str(Zero), Int(kMin)}, 1},
       // Field 2^31 - 1 is the empty one after the last separator.
       {"Q_NthFieldTop", {Long(kMax, "", "a"), Str(Zero), Int(kMax)}, kMax},
+  });
+}
+
+// One separator fewer: the count and the last field's position fit.
+TEST_F(HugeFields, CountsAndTopsThatFit) {
+  Expect({
+      {"Q_CountFields", {Long(kMax - 1), Str(Zero)}, kMax},
+      {"Q_NthFieldTop", {Long(kMax), Str(Zero), Int(kMax)}, kMax},
   });
 }
 

@@ -14,29 +14,35 @@ class HugeStrings : public HugeTest {
 };
 
 // Two texts of 2^31 - 1 bytes, equal or differing in their last bytes only,
-// in each mode; lengths that differ by one.  The character modes walk a
-// character at a time, so they take the cases where they differ from bytes.
+// in each mode; lengths that differ by one.
 TEST_F(HugeStrings, StrCompOfLongestTexts) {
   Expect({
       {"Q_StrComp", {Long(kMax), Long(kMax), Int(0)}, 0},
       {"Q_StrComp", {Long(kMax), Long(kMax), Int(1)}, 0},
       {"Q_StrComp", {Long(kMax), Long(kMax), Int(2)}, 0},
       {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "b"), Int(0)}, -1},
-      {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "b"), Int(1)}, -1},
       {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "b"), Int(2)}, -1},
-      // Only the case of the last letter differs: bytes differ, folded
-      // characters do not, and the tie-break puts the lowercase one first.
+      // Only the case of the last letter differs: bytes differ, and the
+      // tie-break puts the lowercase one first.
       {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "A"), Int(0)}, 32},
       {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "A"), Int(1)}, -32},
-      {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "A"), Int(2)}, 0},
       {"Q_StrComp", {Long(kMax, "\xFF"), Long(kMax, "\x01"), Int(0)}, -2},
       {"Q_StrComp", {Long(kMax, Hyo), Long(kMax, Hyo), Int(0)}, 0},
       {"Q_StrComp", {Long(kMax), Long(kMax - 1), Int(0)}, 1},
       {"Q_StrComp", {Long(kMax - 1), Long(kMax), Int(0)}, -1},
+      {"Q_StrComp", {Long(kMax, "\x82\x40"), Long(kMax - 1, Lead), Int(0)}, 1},
+  });
+}
+
+// More of the character modes at that length, each a walk of 2 GiB a
+// character at a time.
+TEST_F(HugeStrings, StrCompByCharacterDetails) {
+  Expect({
+      {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "b"), Int(1)}, -1},
+      {"Q_StrComp", {Long(kMax, "a"), Long(kMax, "A"), Int(2)}, 0},
       {"Q_StrComp", {Long(kMax), Long(kMax - 1), Int(2)}, 1},
       // A two-byte character last against a lone lead byte: its missing
       // second byte counts as 0.
-      {"Q_StrComp", {Long(kMax, "\x82\x40"), Long(kMax - 1, Lead), Int(0)}, 1},
       {"Q_StrComp", {Long(kMax, "\x82\x40"), Long(kMax - 1, Lead), Int(1)}, 64},
   });
 }
