@@ -10,6 +10,13 @@ add_library(plugin_code INTERFACE)
 target_compile_options(plugin_code INTERFACE
   -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
 target_include_directories(plugin_code INTERFACE ${PROJECT_SOURCE_DIR})
+# Checks for the plug-ins' own arithmetic (clang's integer group: unsigned
+# wrap-around and value-changing conversions too); their runtime comes with
+# QP_SANITIZE's in the programs that load the plug-ins.
+if(QP_SANITIZE_PLUGINS)
+  target_compile_options(plugin_code INTERFACE
+    -fsanitize=${QP_SANITIZE_PLUGINS} -fno-sanitize-recover=all)
+endif()
 
 set(QP_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
 set(QP_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/plugin.def)

@@ -66,7 +66,7 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 inline size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                             size_t last) {
   if (f.byteKey >= 0) {
-    const void *at = memchr(t + i, f.byteKey, last - i + 1);
+    const void *at = memchr(t + i, f.byteKey, last + 1 - i);  // i <= last + 1
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
   }
 #if QP_SEARCH_VECTOR

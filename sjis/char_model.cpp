@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "sjis/vector.h"
+#include "sjis/wraps_on_purpose.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.
@@ -47,8 +48,9 @@ static uint64_t LeadMask(const unsigned char *p) {
 // 1 when the block's first byte is a second byte; out: the same for the next
 // block.  The sum carries each run of lead bytes that starts on a character
 // to its end, and its parity (the run's start against the even bits) tells
-// which of the bytes after the run's members are taken.
-static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
+// which of the bytes after the run's members are taken.  The shifts drop the
+// block's last bit on purpose: the carry takes it to the next block.
+QP_WRAPS_ON_PURPOSE static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
   const uint64_t even = 0x5555555555555555ULL;
   lead &= ~*carry;
   uint64_t follows = lead << 1 | *carry;
@@ -61,8 +63,9 @@ static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
 // compiler's library where no population-count instruction is enabled
 // (x86-64 without -mpopcnt, the default build), which costs more than the
 // rest of a short walk; summing the bits in parallel takes a dozen
-// instructions and no call.
-static inline int32_t BitCount(uint64_t x) {
+// instructions and no call.  The product wraps on purpose: only its top
+// byte, the sum of the eight byte counts, is kept.
+QP_WRAPS_ON_PURPOSE static inline int32_t BitCount(uint64_t x) {
 #if defined(__POPCNT__) || defined(__aarch64__)
   return __builtin_popcountll(x);
 #else
