@@ -1,7 +1,5 @@
 #include "sjis/char_model.h"
 
-#include <string.h>
-
 #include "sjis/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
@@ -76,29 +74,41 @@ QP_WRAPS_ON_PURPOSE static inline int32_t BitCount(uint64_t x) {
 #endif
 }
 
-// With the vector mask at hand, a tail of 16 bytes or more is taken as one
-// block, copied into zeros, and a walk of any length finds its end in the
-// block's mask: cheaper than stepping a character at a time.  The plain mask
-// tests 64 bytes one by one, so there tails are stepped, and so are walks of
+// With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
+// block, and a walk of 16 characters or more finds its end in the block's
+// mask: cheaper than stepping a character at a time.  The plain mask tests
+// 64 bytes one by one, so there tails are stepped, and so are walks of
 // fewer than 32 characters (a block holds at least 32, so one that short
 // ends inside it).
 #if QP_SEARCH_VECTOR
-static constexpr uint32_t kTailBlockFrom = 16;
 static constexpr int32_t kBlockWalkFrom = 16;
+
+// Bit i set when byte i of the 16 at p is a lead byte.
+static uint64_t LeadMask16(const unsigned char *p) {
+#if QP_VECTOR_NEON
+  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
+  return NeonMask16(vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p), flip), shift), limit));
 #else
-static constexpr uint32_t kTailBlockFrom = 64;  // never
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  const __m128i z = _mm_sub_epi8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, _mm_set1_epi8(-68))));
+#endif
+}
+
+// The second bytes among the `tail` bytes at p (16 <= tail < 64), as
+// SecondBytes gives them for a block whose bytes past the tail are no lead
+// bytes: the bit just past the tail is set exactly when its last byte is a
+// lone lead byte.  The lead mask comes from 16-byte loads, the last one
+// ending at the tail's end (where it overlaps the one before, it gives the
+// same bits), so no byte outside the tail is read.
+static uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
+  uint64_t lead = LeadMask16(p + tail - 16) << (tail - 16);
+  for (uint32_t i = 0; i + 16 < tail; i += 16) lead |= LeadMask16(p + i) << i;
+  return SecondBytes(lead, carry);
+}
+#else
 static constexpr int32_t kBlockWalkFrom = 32;
 #endif
-
-// The second bytes among the `tail` bytes at p (tail < 64), as SecondBytes
-// gives them for a block that continues with zeros: a zero is no lead byte.
-// The bit just past the tail is set exactly when its last byte is a lone
-// lead byte.
-static uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
-  unsigned char block[64] = {};
-  memcpy(block, p, tail);
-  return SecondBytes(LeadMask(block), carry);
-}
 
 // The index of set bit number k (from 0) of x, which has more than k.
 static uint32_t NthSetBit(uint64_t x, int32_t k) {
@@ -112,10 +122,12 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
   uint64_t carry = 0;
   int32_t count = 0;
   for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
-  if (const uint32_t tail = end - pos; tail >= kTailBlockFrom) {
+#if QP_SEARCH_VECTOR
+  if (const uint32_t tail = end - pos; tail >= 16) {
     const uint64_t inside = (uint64_t{1} << tail) - 1;
     return count + static_cast<int32_t>(tail) - BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
   }
+#endif
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return count;
@@ -134,12 +146,14 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
     pos += 64;
     carry = next;
   }
-  if (const uint32_t tail = end - pos; k >= kBlockWalkFrom && tail >= kTailBlockFrom) {
+#if QP_SEARCH_VECTOR
+  if (const uint32_t tail = end - pos; k >= kBlockWalkFrom && tail >= 16) {
     const uint64_t second = TailSecondBytes(s + pos, tail, &carry);
     const uint64_t starts = ~second & ((uint64_t{1} << tail) - 1);
     if (BitCount(starts) > k) return pos + NthSetBit(starts, k);
     return end + ((second >> tail) & 1);  // past the last character
   }
+#endif
   for (pos += static_cast<uint32_t>(carry); k > 0 && pos < end; k--)
     pos += static_cast<uint32_t>(CharWidth(s[pos]));
   return pos;
