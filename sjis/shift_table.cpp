@@ -64,8 +64,3 @@ bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t le
   MakeCandidateFilter(&table->filter, SearchKey(*table), length, kind.folding, kind.direction);
   return true;
 }
-
-void FreeShiftTable(ShiftTable *table) {
-  free(table->heapKey);
-  table->heapKey = nullptr;
-}

@@ -19,6 +19,7 @@
 #define SJIS_SHIFT_TABLE_H
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "sjis/candidates.h"
 #include "sjis/search_kind.h"
@@ -44,7 +45,12 @@ bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t le
                      const SearchKind &kind);
 
 // Releases the heap key, if any.  Harmless on a table whose build failed.
-void FreeShiftTable(ShiftTable *table);
+// Inline: most tables hold no heap key.
+inline void FreeShiftTable(ShiftTable *table) {
+  if (!table->heapKey) return;
+  free(table->heapKey);
+  table->heapKey = nullptr;
+}
 
 // The bytes the search compares: the pattern, or the folded key.
 inline const unsigned char *SearchKey(const ShiftTable &table) {
