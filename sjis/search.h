@@ -25,9 +25,13 @@
 // The forward kinds give the accepted window nearest the region start, the
 // backward kinds the one nearest its end.
 //
-// Time: O(L + m) on every input and every target.  A search first runs the
-// target's candidate generator (sjis/candidates.h) with the rule above on
-// each candidate, counting the bytes its rule compares plus 8 per
+// Time: O(L + m) on every input and every target.  A one-byte key that
+// needs no folding is first looked for with memchr (memrchr backward): the
+// byte found is the answer unless it lies on a second byte, and only then
+// do the scans below take the region from its start, so that look adds at
+// most one pass over the region and one boundary walk.  A search first
+// runs the target's candidate generator (sjis/candidates.h) with the rule
+// above on each candidate, counting the bytes its rule compares plus 8 per
 // candidate (16 per 64-window screen, see search.cpp); once that count
 // passes 4 times the bytes the search has advanced, plus 2m + 256, it
 // finishes the region with the two-way matcher (sjis/two_way.h): the exact
