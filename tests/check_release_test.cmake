@@ -40,11 +40,14 @@ function(check case expect)
   execute_process(COMMAND ${CMAKE_COMMAND} -DARCHIVE=${WORK}/${case}/${name}.zip
       "-DPLUGINS=${plugins}" -P ${CHECK}
     RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  # CMake wraps a message's lines at a width, so where a break falls
+  # depends on the length of the paths in it: match on single spaces.
+  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
   if(expect STREQUAL "" AND failed)
     message(FATAL_ERROR "${case}: a sound archive was refused:\n${out}")
   elseif(NOT expect STREQUAL "" AND NOT failed)
     message(FATAL_ERROR "${case}: passed, but should fail with '${expect}'")
-  elseif(NOT expect STREQUAL "" AND NOT out MATCHES "${expect}")
+  elseif(NOT expect STREQUAL "" AND NOT flat MATCHES "${expect}")
     message(FATAL_ERROR "${case}: failed, but not with '${expect}':\n${out}")
   endif()
 endfunction()
