@@ -72,7 +72,11 @@ Answer Str(const Bytes &bytes) {
 }
 Answer Str(const std::string &bytes) { return Answer{0, Build(Text(bytes))}; }
 
-using ArgumentsOf = std::function<std::vector<host::Argument>(const Records &, size_t)>;
+// Writes the arguments of the call for line i into `out` (room for four)
+// and gives their count.  Made per call, as the peer reads its line per
+// call: a prepared array of every call's arguments would stream megabytes
+// past the caches on the plug-in's side alone.
+using ArgumentsOf = std::function<size_t(const Records &, size_t, host::Argument *out)>;
 using PeerOf = std::function<Answer(const Records &, size_t)>;
 
 void Release(Answer a) { BenchHost().Release(a.string); }
@@ -83,12 +87,9 @@ void Register(const std::string &label, const std::string &method, bool csv, Arg
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
     state.counters["calls"] = static_cast<double>(r.lines.size());
   };
-  // The arguments of every call, made once, and each line's answers
-  // checked once; Google Benchmark calls the function again for each
-  // repetition and each trial count.
+  // Each line's answers checked once; Google Benchmark calls the function
+  // again for each repetition and each trial count.
   struct Prepared {
-    std::vector<host::Argument> flat;
-    size_t count = 0;
     const host::Method *method = nullptr;
     std::string error;
   };
@@ -99,14 +100,11 @@ void Register(const std::string &label, const std::string &method, bool csv, Arg
     if (!fresh) return p;
     p.method = MethodNamed(method);
     const bool string = p.method->signature.result == host::Type::kString;
-    for (size_t i = 0; i < r.lines.size(); i++) {
-      std::vector<host::Argument> args = arguments(r, i);
-      p.count = args.size();
-      p.flat.insert(p.flat.end(), args.begin(), args.end());
-    }
     for (size_t i = 0; i < r.lines.size() && p.error.empty(); i++) {
       HostString s = nullptr;
-      int32_t number = BenchHost().CallPrepared(p.method, p.flat.data() + i * p.count, p.count, &s);
+      host::Argument args[4];
+      const size_t count = arguments(r, i, args);
+      int32_t number = BenchHost().CallPrepared(p.method, args, count, &s);
       Answer want = peer(r, i);
       bool same = string ? (s == nullptr) == (want.string == nullptr) && Of(s) == Of(want.string)
                          : number == want.number;
@@ -126,7 +124,9 @@ void Register(const std::string &label, const std::string &method, bool csv, Arg
     for (auto _ : state) {
       for (size_t i = 0; i < n; i++) {
         HostString s = nullptr;
-        benchmark::DoNotOptimize(host.CallPrepared(p.method, p.flat.data() + i * p.count, p.count, &s));
+        host::Argument args[4];
+        const size_t count = arguments(r, i, args);
+        benchmark::DoNotOptimize(host.CallPrepared(p.method, args, count, &s));
         host.Release(s);
       }
     }
@@ -164,6 +164,26 @@ void HostStringFloor(benchmark::State &state) {
   state.counters["calls"] = static_cast<double>(r.lines.size());
 }
 
+// The host's own share of every call: the plug-in's Q_InStrB with start 0,
+// which reads its two arguments and answers 0 at once, once per line
+// through the same dispatch as the rows above.  The peers, plain C++
+// functions, pay none of it.
+void HostCallFloor(benchmark::State &state) {
+  const Records &r = GetRecords(false);
+  const host::Method *method = MethodNamed("Q_InStrB");
+  static const HostString slash = Keep("/");
+  host::Host &host = BenchHost();
+  for (auto _ : state) {
+    for (HostString line : r.lines) {
+      const host::Argument args[3] = {host::Argument::Int(0), host::Argument::Str(line),
+                                      host::Argument::Str(slash)};
+      benchmark::DoNotOptimize(host.CallPrepared(method, args, 3, nullptr));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
+  state.counters["calls"] = static_cast<double>(r.lines.size());
+}
+
 int32_t Half(const Records &r, size_t i) { return static_cast<int32_t>(Of(r.lines[i]).size() / 2); }
 
 }  // namespace
@@ -174,11 +194,14 @@ void RegisterRecordBenchmarks() {
   static const HostString slash = Keep("/"), doubled = Keep("//"), no = Keep("\x82\xcc");
   const Text kNo = "\x82\xcc";
   auto search = [](HostString key) {
-    return [=](R r, size_t i) {
-      return std::vector<Argument>{Argument::Int(1), Argument::Str(r.lines[i]), Argument::Str(key)};
+    return [=](R r, size_t i, Argument *a) {
+      a[0] = Argument::Int(1), a[1] = Argument::Str(r.lines[i]), a[2] = Argument::Str(key);
+      return size_t{3};
     };
   };
   benchmark::RegisterBenchmark("Record/host-string/floor", HostStringFloor)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Record/host-call/floor", HostCallFloor)
       ->Unit(benchmark::kMillisecond);
   Register("Q_InStrB/slash", "Q_InStrB", false, search(slash),
            [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); });
@@ -193,36 +216,39 @@ void RegisterRecordBenchmarks() {
   Register("Q_InBackStr/slash", "Q_InBackStr", false, search(slash),
            [](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), "/", true)); });
   Register("Q_Mid/3-8", "Q_Mid", false,
-           [](R r, size_t i) {
-             return std::vector<Argument>{Argument::Str(r.lines[i]), Argument::Int(3),
-                                          Argument::Int(8)};
+           [](R r, size_t i, Argument *a) {
+             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(3), a[2] = Argument::Int(8);
+             return size_t{3};
            },
            [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); });
-  auto replace = [](R r, size_t i) {
-    return std::vector<Argument>{Argument::Str(r.lines[i]), Argument::Str(slash),
-                                 Argument::Str(doubled)};
+  auto replace = [](R r, size_t i, Argument *a) {
+    a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Str(slash), a[2] = Argument::Str(doubled);
+    return size_t{3};
   };
   Register("Q_Replace/slash", "Q_Replace", false, replace,
            [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); });
   Register("Q_ReplaceAll/slash", "Q_ReplaceAll", false, replace,
            [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); });
   Register("Q_StrComp/0", "Q_StrComp", false,
-           [](R r, size_t i) {
-             return std::vector<Argument>{Argument::Str(r.lines[i]),
-                                          Argument::Str(r.lines[(i + 1) % r.lines.size()]),
-                                          Argument::Int(0)};
+           [](R r, size_t i, Argument *a) {
+             a[0] = Argument::Str(r.lines[i]);
+             a[1] = Argument::Str(r.lines[(i + 1) % r.lines.size()]);
+             a[2] = Argument::Int(0);
+             return size_t{3};
            },
            [](R r, size_t i) {
              return Int(peer::StrCompBytes(Of(r.lines[i]), Of(r.lines[(i + 1) % r.lines.size()])));
            });
   Register("Q_ToByteLength/20", "Q_ToByteLength", false,
-           [](R r, size_t i) {
-             return std::vector<Argument>{Argument::Str(r.lines[i]), Argument::Int(20)};
+           [](R r, size_t i, Argument *a) {
+             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(20);
+             return size_t{2};
            },
            [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); });
   Register("Q_ToWordLength/half", "Q_ToWordLength", false,
-           [](R r, size_t i) {
-             return std::vector<Argument>{Argument::Str(r.lines[i]), Argument::Int(Half(r, i))};
+           [](R r, size_t i, Argument *a) {
+             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(Half(r, i));
+             return size_t{2};
            },
            [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); });
   struct Set {
@@ -235,23 +261,31 @@ void RegisterRecordBenchmarks() {
                          Set{"comma", true, ","}, Set{"comma-space", true, ", "}}) {
     const HostString sepHandle = Keep(set.sep);
     const std::string sep = set.sep, label = set.label;
-    auto args = [=](std::function<std::vector<Argument>(R, size_t)> more) {
-      return [=](R r, size_t i) {
-        std::vector<Argument> a{Argument::Str(r.lines[i]), Argument::Str(sepHandle)};
-        std::vector<Argument> tail = more(r, i);
-        a.insert(a.end(), tail.begin(), tail.end());
-        return a;
+    // The line and the separator, then what `more` writes after them.
+    auto args = [=](std::function<size_t(R, size_t, Argument *)> more) {
+      return [=](R r, size_t i, Argument *a) {
+        a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Str(sepHandle);
+        return 2 + more(r, i, a + 2);
       };
     };
     auto number = [](int32_t k) {
-      return [=](R, size_t) { return std::vector<Argument>{Argument::Int(k)}; };
+      return [=](R, size_t, Argument *a) {
+        a[0] = Argument::Int(k);
+        return size_t{1};
+      };
     };
-    auto half = [](R r, size_t i) { return std::vector<Argument>{Argument::Int(Half(r, i))}; };
-    auto valued = [](R, size_t) { return std::vector<Argument>{Argument::Int(2), Argument::Str(x)}; };
+    auto half = [](R r, size_t i, Argument *a) {
+      a[0] = Argument::Int(Half(r, i));
+      return size_t{1};
+    };
+    auto valued = [](R, size_t, Argument *a) {
+      a[0] = Argument::Int(2), a[1] = Argument::Str(x);
+      return size_t{2};
+    };
     Register("Q_NthField/" + label, "Q_NthField", set.csv, args(number(2)),
              [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); });
     Register("Q_CountFields/" + label, "Q_CountFields", set.csv,
-             args([](R, size_t) { return std::vector<Argument>{}; }),
+             args([](R, size_t, Argument *) { return size_t{0}; }),
              [=](R r, size_t i) { return Int(peer::CountFields(Of(r.lines[i]), sep)); });
     Register("Q_FieldTop/" + label, "Q_FieldTop", set.csv, args(half),
              [=](R r, size_t i) { return Int(peer::FieldTop(Of(r.lines[i]), sep, Half(r, i))); });

@@ -9,18 +9,6 @@ bool PrepareSeparator(Separator *separator, ByteSpan text) {
 
 void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
-const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
-  return Search(separator.table, cursor.start, cursor.remaining);
-}
-
-void Advance(FieldCursor *cursor, const unsigned char *occurrence, const Separator &separator) {
-  // The occurrence lies wholly inside the remaining bytes, so the new start
-  // is at most the end of the text.
-  const unsigned char *start = occurrence + separator.text.length;
-  cursor->remaining -= static_cast<int32_t>(start - cursor->start);
-  cursor->start = start;
-}
-
 int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
   for (int32_t passed = 0; passed < k; passed++) {
     const unsigned char *occurrence = NextSeparator(*cursor, separator);

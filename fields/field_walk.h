@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "frame/plugin_frame.h"
+#include "sjis/search.h"
 #include "sjis/shift_table.h"
 
 // A separator prepared for the walk: its bytes and its table (folded,
@@ -46,12 +47,22 @@ inline int32_t CursorOffset(const FieldCursor &cursor, ByteSpan text) {
 }
 
 // The first occurrence of the separator within the cursor's remaining bytes,
-// or null.  Reads nothing outside them.
-const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator);
+// or null.  Reads nothing outside them.  (This step and the next are
+// inline: a walk over a short record takes them once per field.)
+inline const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
+  return Search(separator.table, cursor.start, cursor.remaining);
+}
 
 // Moves the cursor to the field after `occurrence`, one that NextSeparator
 // gave for this cursor.
-void Advance(FieldCursor *cursor, const unsigned char *occurrence, const Separator &separator);
+inline void Advance(FieldCursor *cursor, const unsigned char *occurrence,
+                    const Separator &separator) {
+  // The occurrence lies wholly inside the remaining bytes, so the new start
+  // is at most the end of the text.
+  const unsigned char *start = occurrence + separator.text.length;
+  cursor->remaining -= static_cast<int32_t>(start - cursor->start);
+  cursor->start = start;
+}
 
 // Moves the cursor over up to k separators, so onto field k + 1, stopping at
 // the last field when there are fewer.  Gives the number of separators that

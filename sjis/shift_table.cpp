@@ -51,8 +51,10 @@ bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t le
   table->length = length;
   table->heapKey = nullptr;
   table->wide = false;
-  for (int32_t i = 0; i < length && !table->wide; i++) table->wide = IsLeadByte(pattern[i]);
   if (kind.folding == Folding::kAsciiFolded) {
+    bool wide = false;
+    for (int32_t i = 0; i < length && !wide; i++) wide = IsLeadByte(pattern[i]);
+    table->wide = wide;
     unsigned char *key = table->inlineKey;
     if (length > kInlineKeyBytes) {
       key = static_cast<unsigned char *>(malloc(static_cast<size_t>(length)));

@@ -30,7 +30,7 @@ struct ShiftTable {
   SearchKind kind;
   const unsigned char *pattern;  // the caller's bytes, unfolded; they outlive the table
   int32_t length;                // m, at least 1
-  bool wide;                     // the pattern holds a lead byte (a two-byte character)
+  bool wide;                     // folded only: the pattern holds a lead byte
   unsigned char *heapKey;        // the folded key of a long pattern, owned; else null
   unsigned char inlineKey[kInlineKeyBytes];
   CandidateFilter filter;
