@@ -10,27 +10,25 @@ bool PrepareSeparator(Separator *separator, ByteSpan text) {
 void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
 int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
-  for (int32_t passed = 0; passed < k; passed++) {
-    const unsigned char *occurrence = NextSeparator(*cursor, separator);
-    if (!occurrence) return k - passed;
-    Advance(cursor, occurrence, separator);
-  }
-  return 0;
+  if (k <= 0) return 0;
+  const unsigned char *after;
+  const int64_t passed =
+      PassOccurrences(separator.table, cursor->start, cursor->remaining, k, &after);
+  cursor->remaining -= static_cast<int32_t>(after - cursor->start);
+  cursor->start = after;
+  return static_cast<int32_t>(k - passed);
 }
 
 FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t position) {
-  FieldCursor cursor = StartCursor(text);
-  FieldAt at = {0, 0};
-  for (;;) {
-    at.number++;
-    at.offset = CursorOffset(cursor, text);
-    const unsigned char *occurrence = NextSeparator(cursor, separator);
-    if (!occurrence) break;
-    Advance(&cursor, occurrence, separator);
-    // Offsets, never addresses, are compared with the position.
-    if (CursorOffset(cursor, text) >= position) break;
-  }
-  return at;
+  // The walk moves past an occurrence when the field after it begins before
+  // byte `position`: when the occurrence lies wholly inside the first
+  // position - 1 bytes, where the walk meets the same occurrences as in
+  // the whole text.
+  const int32_t before = position > 1 ? position - 1 : 0;
+  const unsigned char *after;
+  const int64_t passed = PassOccurrences(separator.table, text.bytes, before, INT64_MAX, &after);
+  // Each occurrence takes a byte at least, so passed + 1 <= position.
+  return FieldAt{static_cast<int32_t>(passed + 1), static_cast<int32_t>(after - text.bytes)};
 }
 
 bool FindFieldHolding(HostString source, HostString separator, int32_t position, FieldAt *at) {

@@ -8,13 +8,9 @@ int32_t Q_CountFields(HostString source, HostString separator) {
   Separator s;
   if (!PrepareSeparator(&s, sep)) return 1;
   FieldCursor cursor = StartCursor(text);
-  int32_t count = 1;
-  while (const unsigned char *occurrence = NextSeparator(cursor, s)) {
-    // Only a 2^31 - 1 byte text made of a one-byte separator has one field
-    // more than an Integer holds; it is answered with the largest Integer.
-    if (count < INT32_MAX) count++;
-    Advance(&cursor, occurrence, s);
-  }
+  const int32_t occurrences = INT32_MAX - SkipSeparators(&cursor, s, INT32_MAX);
   ReleaseSeparator(&s);
-  return count;
+  // Only a 2^31 - 1 byte text made of a one-byte separator has one field
+  // more than an Integer holds; it is answered with the largest Integer.
+  return occurrences < INT32_MAX ? occurrences + 1 : INT32_MAX;
 }

@@ -1,7 +1,6 @@
 #include "sjis/char_model.h"
 
 #include "sjis/vector.h"
-#include "sjis/wraps_on_purpose.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.
@@ -57,23 +56,6 @@ QP_WRAPS_ON_PURPOSE static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
   return (even ^ (sum << 1)) & follows;
 }
 
-// The set bits of x.  __builtin_popcountll becomes a call into the
-// compiler's library where no population-count instruction is enabled
-// (x86-64 without -mpopcnt, the default build), which costs more than the
-// rest of a short walk; summing the bits in parallel takes a dozen
-// instructions and no call.  The product wraps on purpose: only its top
-// byte, the sum of the eight byte counts, is kept.
-QP_WRAPS_ON_PURPOSE static inline int32_t BitCount(uint64_t x) {
-#if defined(__POPCNT__) || defined(__aarch64__)
-  return __builtin_popcountll(x);
-#else
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
 // block, and a walk of 16 characters or more finds its end in the block's
 // mask: cheaper than stepping a character at a time.  The plain mask tests
@@ -109,12 +91,6 @@ static uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t 
 #else
 static constexpr int32_t kBlockWalkFrom = 32;
 #endif
-
-// The index of set bit number k (from 0) of x, which has more than k.
-static uint32_t NthSetBit(uint64_t x, int32_t k) {
-  for (; k > 0; k--) x &= x - 1;
-  return static_cast<uint32_t>(__builtin_ctzll(x));
-}
 
 int32_t CountChars(const unsigned char *s, int32_t n) {
   if (n <= 0) return 0;

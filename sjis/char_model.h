@@ -19,6 +19,8 @@
 
 #include <stdint.h>
 
+#include "sjis/wraps_on_purpose.h"
+
 // XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto 0xC0-0xDC: the
 // two intervals become one run of 60 values, tested with one comparison.
 inline bool IsLeadByte(unsigned char b) {
@@ -80,5 +82,30 @@ inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
 // a search that meets a candidate on a second byte screen the next 64
 // windows at once.
 uint64_t CharStarts64(const unsigned char *p, bool secondByte);
+
+// Bit masks of 64 bytes, for the walks here and the searches' block walks.
+
+// The set bits of x.  __builtin_popcountll becomes a call into the
+// compiler's library where no population-count instruction is enabled
+// (x86-64 without -mpopcnt, the default build), which costs more than the
+// rest of a short walk; summing the bits in parallel takes a dozen
+// instructions and no call.  The product wraps on purpose: only its top
+// byte, the sum of the eight byte counts, is kept.
+QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
+#if defined(__POPCNT__) || defined(__aarch64__)
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// The index of set bit number k (from 0) of x, which has more than k.
+inline uint32_t NthSetBit(uint64_t x, int32_t k) {
+  for (; k > 0; k--) x &= x - 1;
+  return static_cast<uint32_t>(__builtin_ctzll(x));
+}
 
 #endif

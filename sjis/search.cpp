@@ -316,3 +316,70 @@ const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
   }
   return Scan(table, start, L);
 }
+
+#if QP_SEARCH_VECTOR
+// PassOccurrences for a one-byte key that is no lead byte, 64 bytes at a
+// time while 64 remain: the key's bytes among the block's character
+// starts.  Where a block has none of the
+// key's bytes its starts are not worked out; the next block that has some
+// learns whether it begins on a second byte from the run of lead bytes
+// before it, a walk over bytes no later walk covers again.  Leaves *p on
+// the first byte after the blocks that begins a character, or just past
+// the k-th occurrence.
+static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
+                             const unsigned char **p, int32_t *left, int64_t k,
+                             const unsigned char **after) {
+  const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
+  int64_t passed = 0;
+  bool known = true, second = false;  // whether *p is the second byte of a character
+  for (; *left >= 64; *p += 64, *left -= 64) {
+    const unsigned char *block = *p;
+    uint64_t hits = KeyMask64(block, key);
+    if (!hits) {
+      known = false;
+      continue;
+    }
+    if (!known) second = !IsCharBoundary(start, block);
+    const uint64_t starts = CharStarts64(block, second);
+    hits &= starts;
+    const int32_t count = BitCount(hits);
+    if (count >= k - passed) {
+      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
+      *after = *p = block + last + 1;
+      *left -= static_cast<int32_t>(last + 1);
+      return k;
+    }
+    if (hits) *after = block + 64 - __builtin_clzll(hits);
+    passed += count;
+    known = true;
+    second = (starts >> 63) != 0 && IsLeadByte(block[63]);
+  }
+  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
+    ++*p;
+    --*left;
+  }
+  return passed;
+}
+#endif
+
+int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
+                        const unsigned char **after) {
+  const unsigned char *p = start;
+  int32_t left = L > 0 ? L : 0;
+  int64_t passed = 0;
+  *after = start;
+#if QP_SEARCH_VECTOR
+  if (table.filter.byteKey >= 0 && table.kind.direction == Direction::kForward &&
+      table.kind.test == CandidateTest::kCharBoundary &&
+      !IsLeadByte(static_cast<unsigned char>(table.filter.byteKey)) && k > 0)
+    passed = PassKeyBlocks(table, start, &p, &left, k, after);
+#endif
+  for (; passed < k; passed++) {
+    const unsigned char *found = Search(table, p, left);
+    if (!found) break;
+    *after = found + table.length;
+    left -= static_cast<int32_t>(*after - p);
+    p = *after;
+  }
+  return passed;
+}

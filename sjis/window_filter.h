@@ -70,6 +70,26 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 #endif
 }
 
+// Bit j set when byte j of the 64 at p is `key`: the filter of a one-byte
+// key that needs no folding, for the block walks, its value held in a
+// register across blocks.
+inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
+#if QP_VECTOR_NEON
+  const uint8x16_t k = vdupq_n_u8(key);
+  return NeonMask64(vceqq_u8(vld1q_u8(p), k), vceqq_u8(vld1q_u8(p + 16), k),
+                    vceqq_u8(vld1q_u8(p + 32), k), vceqq_u8(vld1q_u8(p + 48), k));
+#else
+  const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; i++) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, k))))
+            << (16 * i);
+  }
+  return mask;
+#endif
+}
+
 // The lowest window start from i up to last (= L - m) that passes, or
 // last + 1.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,

@@ -343,3 +343,49 @@ TEST(Search, AgreesWithTheOracleOnLongPeriodicText) {
 }
 
 }  // namespace
+
+// PassOccurrences against the loop it stands for: Search after Search, each
+// from the byte after the occurrence before.  Long texts, so that the 64-byte
+// blocks of the one-byte keys take whole blocks with lead-byte runs across
+// their edges, and every k up to more than there are.
+TEST(PassOccurrences, AgreesWithALoopOfSearches) {
+  const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0x40, 0x5C, ',', '/', 'a', 'A', 'x'};
+  const std::string keys[] = {",", "/", "\x5C", "\x40", "a", "\x82", ",/", "\x82\x5C"};
+  std::mt19937 rng(20261223);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 3000; round++) {
+    std::string region;
+    const size_t n = pick(300);
+    // Mostly one kind of byte in stretches, so runs of lead bytes grow long.
+    while (region.size() < n) {
+      const char b = static_cast<char>(alphabet[pick(sizeof alphabet)]);
+      region.append(1 + pick(pick(4) == 0 ? 70 : 3), b);
+    }
+    region.resize(n);
+    ExactBuffer text(region);
+    for (const std::string &key : keys)
+      for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
+        ExactBuffer find(key);
+        ShiftTable table;
+        ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind));
+        const unsigned char *start = text.data();
+        for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{40}, INT64_MAX}) {
+          int64_t want = 0;
+          const unsigned char *wantAfter = start, *p = start;
+          while (want < k) {
+            const unsigned char *found =
+                Search(table, p, static_cast<int32_t>(start + region.size() - p));
+            if (!found) break;
+            want++;
+            wantAfter = p = found + key.size();
+          }
+          const unsigned char *after = nullptr;
+          ASSERT_EQ(PassOccurrences(table, start, static_cast<int32_t>(region.size()), k, &after),
+                    want)
+              << Hex(key) << " in " << Hex(region) << ", k " << k;
+          ASSERT_EQ(after, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
+        }
+        FreeShiftTable(&table);
+      }
+  }
+}
