@@ -135,6 +135,42 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   return pos;
 }
 
+// Back from a position known to begin a character (the end counts as one):
+// the r lead-byte values directly before it begin right after a boundary
+// (the byte before them is no lead byte), so they pair up from there.  An
+// even run is r / 2 two-byte characters ending at the position; an odd one
+// only ends the range, its last byte a lone lead byte.  Before a byte that
+// is no lead byte the character is that byte alone, or a two-byte one
+// begun by the lead byte before it when that byte begins a character (an
+// odd run of lead bytes ends there).
+int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
+  // Far from the end, two walks from the start 64 bytes at a time cost less
+  // than one back a character at a time.
+  if (k > n / 16) {
+    const int32_t chars = CountChars(s, n);
+    return chars > k ? static_cast<int32_t>(SkipChars(s, n, chars - k)) : 0;
+  }
+  const unsigned char *p = s + (n > 0 ? n : 0);
+  for (; k > 0 && p > s;) {
+    int32_t run = static_cast<int32_t>(p - LeadRunStart(s, p));
+    if (run & 1) {  // only at the end: a lone lead byte
+      p--;
+      k--;
+      continue;
+    }
+    if (run > 0) {
+      if (k <= run / 2) return static_cast<int32_t>(p - s) - 2 * k;
+      p -= run;
+      k -= run / 2;
+      continue;
+    }
+    const int32_t before = static_cast<int32_t>(p - 1 - LeadRunStart(s, p - 1));
+    p -= before & 1 ? 2 : 1;
+    k--;
+  }
+  return k > 0 ? 0 : static_cast<int32_t>(p - s);
+}
+
 uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
   uint64_t carry = secondByte ? 1 : 0;
   return ~SecondBytes(LeadMask(p), &carry);

@@ -45,6 +45,16 @@ int32_t CountChars(const unsigned char *s, int32_t n);
 // character passed is a lone lead byte.  0 for k of 0 or less.
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 
+// Where the k-th character from the end of the range (s, n) begins, k = 1
+// the last one (a lone lead byte at the end included); 0 when the range
+// holds k characters or fewer than k, so the first character's start
+// stands for every position beyond the beginning.  n for k of 0 or less.
+// Near the end (k up to n / 16) it walks back over the k characters only,
+// each run of lead-byte values read at most twice, so a position near the
+// end costs little however long the range; farther it counts from the
+// start, 64 bytes at a time.
+int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k);
+
 // Whether a character begins at p when the range is walked from s
 // (s <= p <= end).  Looks only at the run of lead-byte values directly
 // before p, never before s: p is a boundary exactly when that run is of even

@@ -20,8 +20,7 @@ static int32_t SearchBackward(int32_t start, HostString source, HostString find,
   if (bytes) {
     b = static_cast<int64_t>(n) - start;
   } else {
-    int32_t k = CountChars(text.bytes, n);
-    b = k - start > 0 ? SkipChars(text.bytes, n, k - start) : 0;
+    b = CharStartFromEnd(text.bytes, n, start);
   }
   // The region ends with the last byte an occurrence at b would take.
   int64_t end = (b + m - 1 > 0 ? b + m - 1 : 0) + 1;

@@ -94,7 +94,7 @@ TEST(CharModel, IsCharBoundaryNeverLooksBeforeTheRangeStart) {
 // The walks go 64 bytes at a time; they must give what a walk character by
 // character gives, whatever the runs of lead bytes across the blocks, every
 // byte value included, and at every length of tail.
-TEST(CharModel, CountAndSkipAgreeWithACharacterWalk) {
+TEST(CharModel, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
   std::mt19937 rng(64);
   auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
   for (int round = 0; round < 3000; round++) {
@@ -125,12 +125,18 @@ TEST(CharModel, CountAndSkipAgreeWithACharacterWalk) {
       for (int32_t k : {1, 2, 7, 31, 32, 33, 63, 64, 65}) {
         ASSERT_EQ(SkipChars(buffer.data(), q, k), after[std::min(k, starts)])
             << k << " in " << q << " of " << Hex(text);
+        // Character k from the prefix's end, a lone lead byte included.
+        ASSERT_EQ(CharStartFromEnd(buffer.data(), q, k), after[std::max(starts - k, 0)])
+            << k << " from the end of " << q << " of " << Hex(text);
       }
     }
     for (int32_t k : {0, 1, chars / 2, chars - 1, chars, chars + 1, static_cast<int32_t>(pick(500))}) {
       if (k < 0) continue;
       int64_t want = after[std::min(k, chars)];
       ASSERT_EQ(SkipChars(buffer.data(), buffer.size(), k), want) << k << " in " << Hex(text);
+      ASSERT_EQ(CharStartFromEnd(buffer.data(), buffer.size(), k),
+                k > 0 ? after[std::max(chars - k, 0)] : buffer.size())
+          << k << " from the end of " << Hex(text);
     }
   }
   // Every byte value in every position of a block.
