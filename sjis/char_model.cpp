@@ -150,8 +150,10 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
     const int32_t chars = CountChars(s, n);
     return chars > k ? static_cast<int32_t>(SkipChars(s, n, chars - k)) : 0;
   }
+  // Here k <= n / 16, and the range holds at least n / 2 characters, so
+  // the walk ends on character k before it reaches s.
   const unsigned char *p = s + (n > 0 ? n : 0);
-  for (; k > 0 && p > s;) {
+  while (k > 0) {
     int32_t run = static_cast<int32_t>(p - LeadRunStart(s, p));
     if (run & 1) {  // only at the end: a lone lead byte
       p--;
@@ -168,7 +170,7 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
     p -= before & 1 ? 2 : 1;
     k--;
   }
-  return k > 0 ? 0 : static_cast<int32_t>(p - s);
+  return static_cast<int32_t>(p - s);
 }
 
 uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
