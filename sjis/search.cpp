@@ -320,12 +320,12 @@ const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
 #if QP_SEARCH_VECTOR
 // PassOccurrences for a one-byte key that is no lead byte, 64 bytes at a
 // time while 64 remain: the key's bytes among the block's character
-// starts.  Where a block has none of the
-// key's bytes its starts are not worked out; the next block that has some
-// learns whether it begins on a second byte from the run of lead bytes
-// before it, a walk over bytes no later walk covers again.  Leaves *p on
-// the first byte after the blocks that begins a character, or just past
-// the k-th occurrence.
+// starts.  Where a block has none of the key's bytes its starts are not
+// worked out; the next block that has some learns whether it begins on a
+// second byte from the run of lead bytes before it, a run that a key's
+// byte ends, so no later walk covers it again.  Leaves *p on the first
+// byte after the blocks that begins a character, or just past the k-th
+// occurrence.
 static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
                              const unsigned char **p, int32_t *left, int64_t k,
                              const unsigned char **after) {

@@ -16,12 +16,8 @@ static int32_t SearchBackward(int32_t start, HostString source, HostString find,
   // b: the offset where position `start` from the end begins.  Below 0 for a
   // byte start beyond the beginning; the character methods then take the
   // first character.
-  int64_t b;
-  if (bytes) {
-    b = static_cast<int64_t>(n) - start;
-  } else {
-    b = CharStartFromEnd(text.bytes, n, start);
-  }
+  const int64_t b =
+      bytes ? static_cast<int64_t>(n) - start : CharStartFromEnd(text.bytes, n, start);
   // The region ends with the last byte an occurrence at b would take.
   int64_t end = (b + m - 1 > 0 ? b + m - 1 : 0) + 1;
   int32_t L = end < n ? static_cast<int32_t>(end) : n;
