@@ -174,29 +174,27 @@ inline int32_t NthFieldTop(Text t, Text sep, int32_t n) {
   return static_cast<int32_t>(at + 1);
 }
 
-// The editing methods for field n of 2 or more.
+// The editing methods for field n of 2 or more.  Beyond the last field
+// both pad the text with the missing separators and append the value.
+inline std::string Padded(Text t, Text sep, int32_t missing, Text value) {
+  std::string out(t);
+  for (; missing > 0; missing--) out += sep;
+  return out += value;
+}
+
 inline std::string InsertField(Text t, Text sep, int32_t n, Text value) {
   size_t at = 0;
   int32_t missing = SkipFields(t, sep, n - 1, &at);
-  std::string out(t);
-  if (missing > 0) {
-    for (; missing > 0; missing--) out += sep;
-    return out += value;
-  }
-  out.insert(at, std::string(value) + std::string(sep));
-  return out;
+  if (missing > 0) return Padded(t, sep, missing, value);
+  return std::string(t).insert(at, std::string(value) + std::string(sep));
 }
 
 inline std::string ChangeField(Text t, Text sep, int32_t n, Text value) {
   size_t at = 0;
   int32_t missing = SkipFields(t, sep, n - 1, &at);
-  std::string out(t);
-  if (missing > 0) {
-    for (; missing > 0; missing--) out += sep;
-    return out += value;
-  }
+  if (missing > 0) return Padded(t, sep, missing, value);
   size_t end = Find(t, sep, at);
-  return out.replace(at, (end == Text::npos ? t.size() : end) - at, value);
+  return std::string(t).replace(at, (end == Text::npos ? t.size() : end) - at, value);
 }
 
 inline std::string RemoveField(Text t, Text sep, int32_t n) {
