@@ -13,6 +13,9 @@
 // the ratio of plug-in to peer.
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -72,79 +75,67 @@ Answer Str(const Bytes &bytes) {
 }
 Answer Str(const std::string &bytes) { return Answer{0, Build(Text(bytes))}; }
 
-// Writes the arguments of the call for line i into `out` (room for four)
-// and gives their count.  Made per call, as the peer reads its line per
-// call: a prepared array of every call's arguments would stream megabytes
-// past the caches on the plug-in's side alone.
-using ArgumentsOf = std::function<size_t(const Records &, size_t, host::Argument *out)>;
-using PeerOf = std::function<Answer(const Records &, size_t)>;
+// One call for line i, on either side.  The plug-in side calls the method
+// through the function pointer it registered, as the C function its
+// declaration describes (host::FunctionOf), the way compiled host code
+// calls it; the peer is called the same way, one std::function each.
+using CallOf = std::function<Answer(const Records &, size_t)>;
 
 void Release(Answer a) { BenchHost().Release(a.string); }
 
-void Register(const std::string &label, const std::string &method, bool csv, ArgumentsOf arguments,
-              PeerOf peer) {
+// The registered method `name` as the C function R(A...).
+template <typename R, typename... A>
+R (*Function(const std::string &name))(A...) {
+  R (*f)(A...) = host::FunctionOf<R, A...>(*MethodNamed(name));
+  if (!f) {
+    fprintf(stderr, "qp_bench: %s is declared otherwise than the benchmark calls it\n",
+            name.c_str());
+    exit(1);
+  }
+  return f;
+}
+
+void Register(const std::string &label, bool csv, CallOf plugin, CallOf peer, bool string) {
   auto finish = [](benchmark::State &state, const Records &r) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
     state.counters["calls"] = static_cast<double>(r.lines.size());
   };
   // Each line's answers checked once; Google Benchmark calls the function
   // again for each repetition and each trial count.
-  struct Prepared {
-    const host::Method *method = nullptr;
-    std::string error;
-  };
-  auto prepare = [=](const Records &r) -> const Prepared & {
-    static std::map<std::string, Prepared> made;
+  auto check = [=](const Records &r) -> const std::string & {
+    static std::map<std::string, std::string> made;
     auto [slot, fresh] = made.try_emplace(label);
-    Prepared &p = slot->second;
-    if (!fresh) return p;
-    p.method = MethodNamed(method);
-    const bool string = p.method->signature.result == host::Type::kString;
-    for (size_t i = 0; i < r.lines.size() && p.error.empty(); i++) {
-      HostString s = nullptr;
-      host::Argument args[4];
-      const size_t count = arguments(r, i, args);
-      int32_t number = BenchHost().CallPrepared(p.method, args, count, &s);
-      Answer want = peer(r, i);
-      bool same = string ? (s == nullptr) == (want.string == nullptr) && Of(s) == Of(want.string)
-                         : number == want.number;
-      BenchHost().Release(s);
+    std::string &error = slot->second;
+    for (size_t i = 0; fresh && i < r.lines.size() && error.empty(); i++) {
+      Answer got = plugin(r, i), want = peer(r, i);
+      bool same = string ? (got.string == nullptr) == (want.string == nullptr) &&
+                               Of(got.string) == Of(want.string)
+                         : got.number == want.number;
+      Release(got);
       Release(want);
-      if (!same) p.error = "another answer for line " + std::to_string(i + 1);
+      if (!same) error = "another answer for line " + std::to_string(i + 1);
     }
-    return p;
+    return error;
   };
-  benchmark::RegisterBenchmark(("Record/" + label + "/plugin").c_str(),
-                               [=](benchmark::State &state) {
-    const Records &r = GetRecords(csv);
-    const Prepared &p = prepare(r);
-    if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
-    host::Host &host = BenchHost();
-    const size_t n = r.lines.size();
-    for (auto _ : state) {
-      for (size_t i = 0; i < n; i++) {
-        HostString s = nullptr;
-        host::Argument args[4];
-        const size_t count = arguments(r, i, args);
-        benchmark::DoNotOptimize(host.CallPrepared(p.method, args, count, &s));
-        host.Release(s);
+  auto timed = [=](const CallOf &call, bool checked) {
+    return [=](benchmark::State &state) {
+      const Records &r = GetRecords(csv);
+      if (checked && !check(r).empty()) return state.SkipWithError(check(r).c_str());
+      const size_t n = r.lines.size();
+      for (auto _ : state) {
+        for (size_t i = 0; i < n; i++) {
+          Answer a = call(r, i);
+          benchmark::DoNotOptimize(a.number);
+          Release(a);
+        }
       }
-    }
-    finish(state, r);
-  })->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Record/" + label + "/peer").c_str(),
-                               [=](benchmark::State &state) {
-    const Records &r = GetRecords(csv);
-    const size_t n = r.lines.size();
-    for (auto _ : state) {
-      for (size_t i = 0; i < n; i++) {
-        Answer a = peer(r, i);
-        benchmark::DoNotOptimize(a.number);
-        Release(a);
-      }
-    }
-    finish(state, r);
-  })->Unit(benchmark::kMillisecond);
+      finish(state, r);
+    };
+  };
+  benchmark::RegisterBenchmark(("Record/" + label + "/plugin").c_str(), timed(plugin, true))
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("Record/" + label + "/peer").c_str(), timed(peer, false))
+      ->Unit(benchmark::kMillisecond);
 }
 
 // The host's own share of a string result: a host string of the first 16
@@ -164,21 +155,17 @@ void HostStringFloor(benchmark::State &state) {
   state.counters["calls"] = static_cast<double>(r.lines.size());
 }
 
-// The host's own share of every call: the plug-in's Q_InStrB with start 0,
-// which reads its two arguments and answers 0 at once, once per line
-// through the same dispatch as the rows above.  The peers, plain C++
-// functions, pay none of it.
+// The plug-in side's own share of every call: the plug-in's Q_InStrB with
+// start 0, which reads its two arguments and answers 0 at once, called as
+// the rows above call their methods.  The peers, plain C++ functions, pay
+// the same harness but not the call into the plug-in.
 void HostCallFloor(benchmark::State &state) {
   const Records &r = GetRecords(false);
-  const host::Method *method = MethodNamed("Q_InStrB");
+  static const auto instr = Function<int32_t, int32_t, HostString, HostString>("Q_InStrB");
   static const HostString slash = Keep("/");
-  host::Host &host = BenchHost();
+  const CallOf call = [](const Records &r, size_t i) { return Int(instr(0, r.lines[i], slash)); };
   for (auto _ : state) {
-    for (HostString line : r.lines) {
-      const host::Argument args[3] = {host::Argument::Int(0), host::Argument::Str(line),
-                                      host::Argument::Str(slash)};
-      benchmark::DoNotOptimize(host.CallPrepared(method, args, 3, nullptr));
-    }
+    for (size_t i = 0; i < r.lines.size(); i++) benchmark::DoNotOptimize(call(r, i).number);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
   state.counters["calls"] = static_cast<double>(r.lines.size());
@@ -189,115 +176,113 @@ int32_t Half(const Records &r, size_t i) { return static_cast<int32_t>(Of(r.line
 }  // namespace
 
 void RegisterRecordBenchmarks() {
-  using host::Argument;
   using R = const Records &;
-  static const HostString slash = Keep("/"), doubled = Keep("//"), no = Keep("\x82\xcc");
+  using S = HostString;
+  static const S slash = Keep("/"), doubled = Keep("//"), no = Keep("\x82\xcc");
   const Text kNo = "\x82\xcc";
-  auto search = [](HostString key) {
-    return [=](R r, size_t i, Argument *a) {
-      a[0] = Argument::Int(1), a[1] = Argument::Str(r.lines[i]), a[2] = Argument::Str(key);
-      return size_t{3};
-    };
+  // The plug-in side of a row: `name` called with the line's arguments.
+  auto search = [](const char *name, S key) -> CallOf {
+    auto f = Function<int32_t, int32_t, S, S>(name);
+    return [=](R r, size_t i) { return Int(f(1, r.lines[i], key)); };
   };
   benchmark::RegisterBenchmark("Record/host-string/floor", HostStringFloor)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Record/host-call/floor", HostCallFloor)
       ->Unit(benchmark::kMillisecond);
-  Register("Q_InStrB/slash", "Q_InStrB", false, search(slash),
-           [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); });
-  Register("Q_InStrComp/no", "Q_InStrComp", false, search(no),
-           [=](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), kNo, false)); });
-  Register("Q_InStr/slash", "Q_InStr", false, search(slash),
-           [](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), "/", true)); });
-  Register("Q_InBackStrB/slash", "Q_InBackStrB", false, search(slash),
-           [](R r, size_t i) { return Int(peer::InBackStrB(Of(r.lines[i]), "/")); });
-  Register("Q_InBackStrComp/no", "Q_InBackStrComp", false, search(no),
-           [=](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), kNo, false)); });
-  Register("Q_InBackStr/slash", "Q_InBackStr", false, search(slash),
-           [](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), "/", true)); });
-  Register("Q_Mid/3-8", "Q_Mid", false,
-           [](R r, size_t i, Argument *a) {
-             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(3), a[2] = Argument::Int(8);
-             return size_t{3};
-           },
-           [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); });
-  auto replace = [](R r, size_t i, Argument *a) {
-    a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Str(slash), a[2] = Argument::Str(doubled);
-    return size_t{3};
+  Register("Q_InStrB/slash", false, search("Q_InStrB", slash),
+           [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); }, false);
+  Register("Q_InStrComp/no", false, search("Q_InStrComp", no),
+           [=](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), kNo, false)); }, false);
+  Register("Q_InStr/slash", false, search("Q_InStr", slash),
+           [](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), "/", true)); }, false);
+  Register("Q_InBackStrB/slash", false, search("Q_InBackStrB", slash),
+           [](R r, size_t i) { return Int(peer::InBackStrB(Of(r.lines[i]), "/")); }, false);
+  Register("Q_InBackStrComp/no", false, search("Q_InBackStrComp", no),
+           [=](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), kNo, false)); },
+           false);
+  Register("Q_InBackStr/slash", false, search("Q_InBackStr", slash),
+           [](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), "/", true)); },
+           false);
+  {
+    auto f = Function<S, S, int32_t, int32_t>("Q_Mid");
+    Register("Q_Mid/3-8", false, [=](R r, size_t i) { return Answer{0, f(r.lines[i], 3, 8)}; },
+             [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); }, true);
+  }
+  auto replace = [](const char *name) -> CallOf {
+    auto f = Function<S, S, S, S>(name);
+    return [=](R r, size_t i) { return Answer{0, f(r.lines[i], slash, doubled)}; };
   };
-  Register("Q_Replace/slash", "Q_Replace", false, replace,
-           [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); });
-  Register("Q_ReplaceAll/slash", "Q_ReplaceAll", false, replace,
-           [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); });
-  Register("Q_StrComp/0", "Q_StrComp", false,
-           [](R r, size_t i, Argument *a) {
-             a[0] = Argument::Str(r.lines[i]);
-             a[1] = Argument::Str(r.lines[(i + 1) % r.lines.size()]);
-             a[2] = Argument::Int(0);
-             return size_t{3};
-           },
-           [](R r, size_t i) {
-             return Int(peer::StrCompBytes(Of(r.lines[i]), Of(r.lines[(i + 1) % r.lines.size()])));
-           });
-  Register("Q_ToByteLength/20", "Q_ToByteLength", false,
-           [](R r, size_t i, Argument *a) {
-             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(20);
-             return size_t{2};
-           },
-           [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); });
-  Register("Q_ToWordLength/half", "Q_ToWordLength", false,
-           [](R r, size_t i, Argument *a) {
-             a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Int(Half(r, i));
-             return size_t{2};
-           },
-           [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); });
+  Register("Q_Replace/slash", false, replace("Q_Replace"),
+           [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); }, true);
+  Register("Q_ReplaceAll/slash", false, replace("Q_ReplaceAll"),
+           [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); }, true);
+  {
+    auto f = Function<int32_t, S, S, int32_t>("Q_StrComp");
+    auto next = [](R r, size_t i) { return r.lines[(i + 1) % r.lines.size()]; };
+    Register("Q_StrComp/0", false, [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), 0)); },
+             [=](R r, size_t i) {
+               return Int(peer::StrCompBytes(Of(r.lines[i]), Of(next(r, i))));
+             },
+             false);
+  }
+  {
+    auto toBytes = Function<int32_t, S, int32_t>("Q_ToByteLength");
+    auto toChars = Function<int32_t, S, int32_t>("Q_ToWordLength");
+    Register("Q_ToByteLength/20", false, [=](R r, size_t i) { return Int(toBytes(r.lines[i], 20)); },
+             [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); }, false);
+    Register("Q_ToWordLength/half", false,
+             [=](R r, size_t i) { return Int(toChars(r.lines[i], Half(r, i))); },
+             [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); },
+             false);
+  }
   struct Set {
     const char *label;
     bool csv;
     std::string sep;
   };
-  static const HostString x = Keep("X");
+  static const S x = Keep("X");
+  const auto nthField = Function<S, S, S, int32_t>("Q_NthField");
+  const auto countFields = Function<int32_t, S, S>("Q_CountFields");
+  const auto fieldTop = Function<int32_t, S, S, int32_t>("Q_FieldTop");
+  const auto nthFieldTop = Function<int32_t, S, S, int32_t>("Q_NthFieldTop");
+  const auto fieldNumber = Function<int32_t, S, S, int32_t>("Q_FieldNumber");
+  const auto insertField = Function<S, S, S, int32_t, S>("Q_InsertField");
+  const auto removeField = Function<S, S, S, int32_t>("Q_RemoveField");
+  const auto changeField = Function<S, S, S, int32_t, S>("Q_ChangeField");
   for (const Set &set : {Set{"slash", false, "/"}, Set{"space-slash", false, " /"},
                          Set{"comma", true, ","}, Set{"comma-space", true, ", "}}) {
-    const HostString sepHandle = Keep(set.sep);
+    const S sp = Keep(set.sep);
     const std::string sep = set.sep, label = set.label;
-    // The line and the separator, then what `more` writes after them.
-    auto args = [=](std::function<size_t(R, size_t, Argument *)> more) {
-      return [=](R r, size_t i, Argument *a) {
-        a[0] = Argument::Str(r.lines[i]), a[1] = Argument::Str(sepHandle);
-        return 2 + more(r, i, a + 2);
-      };
-    };
-    auto number = [](int32_t k) {
-      return [=](R, size_t, Argument *a) {
-        a[0] = Argument::Int(k);
-        return size_t{1};
-      };
-    };
-    auto half = [](R r, size_t i, Argument *a) {
-      a[0] = Argument::Int(Half(r, i));
-      return size_t{1};
-    };
-    auto valued = [](R, size_t, Argument *a) {
-      a[0] = Argument::Int(2), a[1] = Argument::Str(x);
-      return size_t{2};
-    };
-    Register("Q_NthField/" + label, "Q_NthField", set.csv, args(number(2)),
-             [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); });
-    Register("Q_CountFields/" + label, "Q_CountFields", set.csv,
-             args([](R, size_t, Argument *) { return size_t{0}; }),
-             [=](R r, size_t i) { return Int(peer::CountFields(Of(r.lines[i]), sep)); });
-    Register("Q_FieldTop/" + label, "Q_FieldTop", set.csv, args(half),
-             [=](R r, size_t i) { return Int(peer::FieldTop(Of(r.lines[i]), sep, Half(r, i))); });
-    Register("Q_NthFieldTop/" + label, "Q_NthFieldTop", set.csv, args(number(3)),
-             [=](R r, size_t i) { return Int(peer::NthFieldTop(Of(r.lines[i]), sep, 3)); });
-    Register("Q_FieldNumber/" + label, "Q_FieldNumber", set.csv, args(half),
-             [=](R r, size_t i) { return Int(peer::FieldNumber(Of(r.lines[i]), sep, Half(r, i))); });
-    Register("Q_InsertField/" + label, "Q_InsertField", set.csv, args(valued),
-             [=](R r, size_t i) { return Str(peer::InsertField(Of(r.lines[i]), sep, 2, "X")); });
-    Register("Q_RemoveField/" + label, "Q_RemoveField", set.csv, args(number(2)),
-             [=](R r, size_t i) { return Str(peer::RemoveField(Of(r.lines[i]), sep, 2)); });
-    Register("Q_ChangeField/" + label, "Q_ChangeField", set.csv, args(valued),
-             [=](R r, size_t i) { return Str(peer::ChangeField(Of(r.lines[i]), sep, 2, "X")); });
+    const bool csv = set.csv;
+    Register("Q_NthField/" + label, csv,
+             [=](R r, size_t i) { return Answer{0, nthField(r.lines[i], sp, 2)}; },
+             [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); }, true);
+    Register("Q_CountFields/" + label, csv,
+             [=](R r, size_t i) { return Int(countFields(r.lines[i], sp)); },
+             [=](R r, size_t i) { return Int(peer::CountFields(Of(r.lines[i]), sep)); }, false);
+    Register("Q_FieldTop/" + label, csv,
+             [=](R r, size_t i) { return Int(fieldTop(r.lines[i], sp, Half(r, i))); },
+             [=](R r, size_t i) { return Int(peer::FieldTop(Of(r.lines[i]), sep, Half(r, i))); },
+             false);
+    Register("Q_NthFieldTop/" + label, csv,
+             [=](R r, size_t i) { return Int(nthFieldTop(r.lines[i], sp, 3)); },
+             [=](R r, size_t i) { return Int(peer::NthFieldTop(Of(r.lines[i]), sep, 3)); }, false);
+    Register("Q_FieldNumber/" + label, csv,
+             [=](R r, size_t i) { return Int(fieldNumber(r.lines[i], sp, Half(r, i))); },
+             [=](R r, size_t i) {
+               return Int(peer::FieldNumber(Of(r.lines[i]), sep, Half(r, i)));
+             },
+             false);
+    Register("Q_InsertField/" + label, csv,
+             [=](R r, size_t i) { return Answer{0, insertField(r.lines[i], sp, 2, x)}; },
+             [=](R r, size_t i) { return Str(peer::InsertField(Of(r.lines[i]), sep, 2, "X")); },
+             true);
+    Register("Q_RemoveField/" + label, csv,
+             [=](R r, size_t i) { return Answer{0, removeField(r.lines[i], sp, 2)}; },
+             [=](R r, size_t i) { return Str(peer::RemoveField(Of(r.lines[i]), sep, 2)); }, true);
+    Register("Q_ChangeField/" + label, csv,
+             [=](R r, size_t i) { return Answer{0, changeField(r.lines[i], sp, 2, x)}; },
+             [=](R r, size_t i) { return Str(peer::ChangeField(Of(r.lines[i]), sep, 2, "X")); },
+             true);
   }
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "frame/host_abi.h"
@@ -95,6 +96,35 @@ struct Argument {
   static Argument Int(int32_t v) { return Argument{true, v, nullptr}; }
   static Argument Str(HostString s) { return Argument{false, 0, s}; }
 };
+
+// The C type that stands for a declared type in a call: an Integer is an
+// int32_t, a String a HostString, no result void.
+template <typename T>
+constexpr Type TypeOf() {
+  static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, HostString> ||
+                    std::is_same_v<T, void>,
+                "a host call passes Integers, Strings and nothing else");
+  if constexpr (std::is_same_v<T, int32_t>) return Type::kInteger;
+  else if constexpr (std::is_same_v<T, HostString>) return Type::kString;
+  else return Type::kNone;
+}
+
+// The method's function as the C function R(A...), or null unless its
+// declaration is exactly that: how compiled host code calls a method, with
+// no argument switch between caller and plug-in (for callers that repeat
+// one call many times, as the per-record benchmarks do).  A String result
+// is the caller's to release (Host::Release).
+template <typename R, typename... A>
+auto FunctionOf(const Method &method) -> R (*)(A...) {
+  const Type want[] = {TypeOf<A>()..., Type::kNone};
+  const std::vector<Parameter> &given = method.signature.parameters;
+  if (!method.parsed || method.signature.result != TypeOf<R>() || given.size() != sizeof...(A))
+    return nullptr;
+  for (size_t i = 0; i < given.size(); i++) {
+    if (given[i].type != want[i]) return nullptr;
+  }
+  return reinterpret_cast<R (*)(A...)>(method.row->function);
+}
 
 class Host {
  public:

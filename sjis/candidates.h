@@ -45,9 +45,26 @@ struct CandidateFilter {
 void FillShifts(int32_t shifts[256], const unsigned char *source, int32_t m, Folding folding,
                 Direction direction);
 
-// Sets up the generator for a key of m >= 1 bytes.
-void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, int32_t m, Folding folding,
-                         Direction direction);
+// Sets up the generator for a key of m >= 1 bytes.  Inline: a method call
+// on a short record builds one, and a one-byte key then needs nothing more.
+inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, int32_t m,
+                                Folding folding, Direction direction) {
+  const bool fold = folding == Folding::kAsciiFolded;
+  f->m = m;
+  // A one-byte key that is no letter is the same byte folded or not (a
+  // folded key is never a lowercase letter).
+  const bool letter = key[0] >= 'A' && key[0] <= 'Z';
+  f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
+#if QP_SEARCH_VECTOR
+  f->window = MakeWindowFilter(key, m, fold);
+  (void)direction;  // the filter tests the same two bytes in both directions
+#else
+  f->fold = fold;
+  const unsigned char keyByte = key[direction == Direction::kForward ? m - 1 : 0];
+  f->keyByte = fold ? FoldAscii(keyByte) : keyByte;
+  FillShifts(f->shifts, key, m, folding, direction);
+#endif
+}
 
 // The highest offset from i down that holds `key`, or -1.  memrchr is the
 // GNU C library's; elsewhere (the Windows C runtime) a plain loop.
@@ -63,7 +80,7 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 
 // The lowest candidate window start from i up to last (= L - m), or a value
 // above last.
-inline size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
+__attribute__((always_inline)) inline size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                             size_t last) {
   if (f.byteKey >= 0) {
     const void *at = memchr(t + i, f.byteKey, last + 1 - i);  // i <= last + 1
@@ -85,7 +102,7 @@ inline size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, si
 }
 
 // The highest candidate window start from i down to 0, or -1.
-inline int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t, int64_t i) {
+__attribute__((always_inline)) inline int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t, int64_t i) {
   if (f.byteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.byteKey));
 #if QP_SEARCH_VECTOR
   return PreviousPassingWindow(t, i, f.window);

@@ -50,9 +50,46 @@
 
 #include <stdint.h>
 
+#include "sjis/candidates.h"
+#include "sjis/char_model.h"
 #include "sjis/shift_table.h"
 
-const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L);
+// The rule over the target's candidates, and two-way once the rule's work
+// outgrows the bytes passed: Search without its first look, for L >= m.
+const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, int32_t L);
+
+// The commonest call, a one-byte key that needs no folding (a separator, a
+// punctuation mark), answered without the scans' set-up: the byte nearest
+// the region's start (its end, backward) is the occurrence when it may
+// begin one there.  Gives its offset, -1 when the byte is absent, or
+// kUndecided when the scans must decide: the byte lies on a second byte,
+// or it is the one-byte lead-byte pattern that the forward folded search
+// never finds.  Reads each byte of the region at most once and walks back
+// over the lead bytes before the byte found.
+constexpr int64_t kUndecided = -2;
+
+__attribute__((always_inline)) inline int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
+  const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
+  const bool forward = t.kind.direction == Direction::kForward;
+  if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
+  int64_t at = forward ? static_cast<int64_t>(NextCandidate(t.filter, start, 0, L - 1))
+                       : PreviousCandidate(t.filter, start, L - 1);
+  if (at >= L) at = -1;
+  if (at < 0 || t.kind.test == CandidateTest::kAnyByte) return at;
+  return IsCharBoundary(start, start + at) ? at : kUndecided;
+}
+
+// Inline, with the short cases first, as most calls on a short record end
+// there; the scans stay out of line.
+inline const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
+                                   int32_t L) {
+  if (L < table.length) return nullptr;
+  if (table.filter.byteKey >= 0) {
+    const int64_t at = NearestByte(table, start, L);
+    if (at != kUndecided) return at < 0 ? nullptr : start + at;
+  }
+  return Scan(table, start, L);
+}
 
 // The occurrences a walk from `start` meets when each Search begins right
 // after the occurrence before it (the next byte taken as the first byte of

@@ -22,6 +22,7 @@
 #include <stdlib.h>
 
 #include "sjis/candidates.h"
+#include "sjis/char_model.h"
 #include "sjis/search_kind.h"
 
 constexpr int32_t kInlineKeyBytes = 64;
@@ -41,8 +42,10 @@ struct ShiftTable {
 // kInlineKeyBytes cannot be allocated on the C heap; nothing is held then.
 // The table refers to `pattern`, which must stay valid while it is used;
 // it is not movable once built (the key may live inside it).
-bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
-                     const SearchKind &kind);
+// Inline, with the folded key made out of line: most calls on a short
+// record search exactly for a short pattern.
+inline bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
+                            const SearchKind &kind);
 
 // Releases the heap key, if any.  Harmless on a table whose build failed.
 // Inline: most tables hold no heap key.
@@ -56,6 +59,45 @@ inline void FreeShiftTable(ShiftTable *table) {
 inline const unsigned char *SearchKey(const ShiftTable &table) {
   if (table.kind.folding == Folding::kExact) return table.pattern;
   return table.heapKey ? table.heapKey : table.inlineKey;
+}
+
+// The folded key and `wide` of a folded table whose pattern and length are
+// set; false when a key longer than kInlineKeyBytes cannot be allocated.
+// The folded key: second bytes as they are, every other byte folded.
+inline bool PrepareFoldedKey(ShiftTable *table) {
+  const unsigned char *pattern = table->pattern;
+  const int32_t m = table->length;
+  bool wide = false;
+  for (int32_t i = 0; i < m && !wide; i++) wide = IsLeadByte(pattern[i]);
+  table->wide = wide;
+  unsigned char *key = table->inlineKey;
+  if (m > kInlineKeyBytes) {
+    key = static_cast<unsigned char *>(malloc(static_cast<size_t>(m)));
+    if (!key) return false;
+    table->heapKey = key;
+  }
+  for (int32_t i = 0; i < m;) {
+    key[i] = FoldAscii(pattern[i]);
+    if (IsLeadByte(pattern[i]) && i + 1 < m) key[i + 1] = pattern[i + 1];
+    i += CharWidth(pattern[i]);
+  }
+  return true;
+}
+
+inline bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
+                            const SearchKind &kind) {
+  table->kind = kind;
+  table->pattern = pattern;
+  table->length = length;
+  table->heapKey = nullptr;
+  table->wide = false;
+  const unsigned char *key = pattern;
+  if (kind.folding == Folding::kAsciiFolded) {
+    if (!PrepareFoldedKey(table)) return false;
+    key = SearchKey(*table);
+  }
+  MakeCandidateFilter(&table->filter, key, length, kind.folding, kind.direction);
+  return true;
 }
 
 #endif

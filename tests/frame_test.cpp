@@ -174,4 +174,18 @@ TEST_F(Frame, TheStandInFindsNamesExactlyOrInAnyLetterCase) {
   EXPECT_EQ(mid, host_.Find("Q_Mid"));
 }
 
+TEST_F(Frame, TheStandInGivesAMethodAsItsDeclaredCFunctionOnly) {
+  Load();
+  const host::Method &mid = *host_.Find("Q_Mid");
+  auto call = host::FunctionOf<HostString, HostString, int32_t, int32_t>(mid);
+  ASSERT_NE(call, nullptr);
+  HostString abc = host_.NewString("abc"), bc = call(abc, 2, 2);
+  EXPECT_EQ(host::Host::Text(bc), "bc");
+  host_.Release(bc);
+  host_.Release(abc);
+  EXPECT_EQ((host::FunctionOf<int32_t, HostString, int32_t, int32_t>(mid)), nullptr);
+  EXPECT_EQ((host::FunctionOf<HostString, int32_t, int32_t, int32_t>(mid)), nullptr);
+  EXPECT_EQ((host::FunctionOf<HostString, HostString, int32_t>(mid)), nullptr);
+}
+
 }  // namespace
