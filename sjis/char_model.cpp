@@ -178,6 +178,13 @@ uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
   return ~SecondBytes(LeadMask(p), &carry);
 }
 
+#if QP_SEARCH_VECTOR
+uint64_t CharStartsTail(const unsigned char *p, uint32_t n, bool secondByte) {
+  uint64_t carry = secondByte ? 1 : 0;
+  return ~TailSecondBytes(p, n, &carry) & ((uint64_t{1} << n) - 1);
+}
+#endif
+
 const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
   for (; p - s >= 64; p -= 64) {
     const uint64_t lead = LeadMask(p - 64);

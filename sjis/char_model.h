@@ -92,6 +92,9 @@ inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
 // a search that meets a candidate on a second byte screen the next 64
 // windows at once.
 uint64_t CharStarts64(const unsigned char *p, bool secondByte);
+// The same for the n bytes from p, 16 <= n < 64, on the vector targets
+// (sjis/vector.h): bits from n up are 0.  Reads those n bytes only.
+uint64_t CharStartsTail(const unsigned char *p, uint32_t n, bool secondByte);
 
 // Bit masks of 64 bytes, for the walks here and the searches' block walks.
 

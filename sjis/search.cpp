@@ -284,40 +284,45 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 }
 
 #if QP_SEARCH_VECTOR
-// PassOccurrences for a one-byte key that is no lead byte, 64 bytes at a
-// time while 64 remain: the key's bytes among the block's character
-// starts.  Where a block has none of the key's bytes its starts are not
-// worked out; the next block that has some learns whether it begins on a
-// second byte from the run of lead bytes before it, a run that a key's
-// byte ends, so no later walk covers it again.  Leaves *p on the first
-// byte after the blocks that begins a character, or just past the k-th
-// occurrence.
+// PassOccurrences for a one-byte key that is no lead byte, in blocks of 64
+// bytes and a last one of 16 to 63: the key's bytes among the block's
+// character starts.  Where a block has none of the key's bytes its starts
+// are not worked out; the next block that has some learns whether it
+// begins on a second byte from the run of lead bytes before it, a run that
+// a key's byte ends, so no later walk covers it again.  Leaves *p on the
+// first byte after the blocks that begins a character, or just past the
+// k-th occurrence.
 static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
                              const unsigned char **p, int32_t *left, int64_t k,
                              const unsigned char **after) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   int64_t passed = 0;
   bool known = true, second = false;  // whether *p is the second byte of a character
-  for (; *left >= 64; *p += 64, *left -= 64) {
+  while (*left >= 16) {
     const unsigned char *block = *p;
-    uint64_t hits = KeyMask64(block, key);
+    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
+    *p += n;
+    *left -= static_cast<int32_t>(n);
+    uint64_t hits = n == 64 ? KeyMask64(block, key) : KeyMaskTail(block, n, key);
     if (!hits) {
       known = false;
       continue;
     }
     if (!known) second = !IsCharBoundary(start, block);
-    const uint64_t starts = CharStarts64(block, second);
+    const uint64_t starts = n == 64 ? CharStarts64(block, second) : CharStartsTail(block, n, second);
     hits &= starts;
     const int32_t count = BitCount(hits);
     if (count >= k - passed) {
       const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
-      *after = *p = block + last + 1;
-      *left -= static_cast<int32_t>(last + 1);
+      *after = block + last + 1;
+      *left += static_cast<int32_t>(*p - *after);
+      *p = *after;
       return k;
     }
     if (hits) *after = block + 64 - __builtin_clzll(hits);
     passed += count;
     known = true;
+    // Only a whole block is followed by another.
     second = (starts >> 63) != 0 && IsLeadByte(block[63]);
   }
   if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {

@@ -99,7 +99,7 @@ inline const unsigned char *Search(const ShiftTable &table, const unsigned char 
 // none.  The same answers as that loop of Search calls, and the same bound
 // over the region as a whole.  For a forward character search whose key
 // is one byte that needs no folding and is no lead byte, vector targets go
-// 64 bytes at a time instead: the occurrences are then just the key's
+// by blocks of 64 bytes instead (and a last one of 16 to 63): the occurrences are then just the key's
 // bytes that begin a character, since the byte after such a key begins a
 // character in the walk from `start` too.
 int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
