@@ -3,7 +3,6 @@
 bool LocateField(FieldEdit *edit, HostString source, HostString separator, int32_t fieldNumber) {
   edit->text = ReadHostString(source);
   ByteSpan sep = ReadHostString(separator);
-  edit->result = ResultBuffer{};
   if (sep.length == 0 || !PrepareSeparator(&edit->separator, sep)) return false;
   edit->cursor = StartCursor(edit->text);
   edit->missing = SkipSeparators(&edit->cursor, edit->separator, SkipsToField(fieldNumber));

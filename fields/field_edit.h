@@ -6,16 +6,17 @@
 //          the separator occurrence before field n
 //   rest   field n and everything after it: the cursor's remaining bytes
 // Each piece is copied into the buffer once, and the buffer is never made
-// larger than the result.  For a field that exists its requests are part of
-// each method's contract and follow the same steps: the head first (nothing
-// for an empty head), then the buffer resized for what follows:
+// larger than the result.  For a field that exists its reservations are
+// part of each method's contract and follow the same steps (each one a heap
+// request once the buffer passes kLocalResultBytes, frame/result_buffer.h):
+// the head first (nothing for an empty head), then the buffer resized for
+// what follows:
 //   Q_InsertField  once, to the whole result;
 //   Q_RemoveField  once, to the head and the tail (for the last field to the
 //                  head's own size; none when field n is the empty last one);
 //   Q_ChangeField  twice, to the head and value, then to the whole result
 //                  when an occurrence follows field n.
-// Beyond the last field the result is reserved in one request
-// (PadBeyondLast).
+// Beyond the last field the result is reserved at once (PadBeyondLast).
 #ifndef FIELDS_FIELD_EDIT_H
 #define FIELDS_FIELD_EDIT_H
 

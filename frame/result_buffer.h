@@ -1,10 +1,16 @@
-// A method's result text, assembled in one temporary buffer on the C heap
-// and handed to the host with BuildAndRelease.
+// A method's result text, assembled in one temporary buffer and handed to
+// the host.
 //
-// The buffer holds exactly what was reserved: each Reserve is one heap
-// request of exactly that size (an allocation while none is held, a resize
-// after), so a method decides its own request sequence by what it reserves.
-// Every path ends in BuildResult or ReleaseResult, which leave nothing held.
+// A result of up to kLocalResultBytes is assembled inside the ResultBuffer
+// itself, on the method's stack, and asks the heap for nothing: on a short
+// record a heap request and its release cost about as much as the rest of
+// the call.  Beyond that the buffer is on the C heap and holds exactly what
+// was reserved: each Reserve past the local bytes is one heap request of
+// exactly that size (an allocation while none is held, taking over what the
+// local bytes hold; a resize after), so a method decides its own request
+// sequence by what it reserves.  Every path ends in BuildResult or
+// ReleaseResult, which leave nothing held.  A ResultBuffer is not moved or
+// copied once reserved: its bytes may lie inside it.
 #ifndef FRAME_RESULT_BUFFER_H
 #define FRAME_RESULT_BUFFER_H
 
@@ -12,16 +18,22 @@
 
 #include "frame/plugin_frame.h"
 
+constexpr int32_t kLocalResultBytes = 1024;
+
 struct ResultBuffer {
-  unsigned char *bytes = nullptr;  // null until the first Reserve
-  int32_t capacity = 0;            // bytes the buffer holds
+  unsigned char *bytes = nullptr;  // null until the first Reserve; `local` or a heap block
+  int32_t capacity = 0;            // bytes reserved
   int32_t used = 0;                // bytes of the result written so far
+  // Left uninitialised: a method call would otherwise clear it each time.
+  unsigned char local[kLocalResultBytes];
 };
 
-// Makes the buffer hold exactly `capacity` bytes, keeping what is written
-// (capacity is never below `used`).  0 bytes gives a usable buffer.  False,
-// with the buffer as it was, when the heap refuses or capacity passes
-// 2^31 - 1 (then nothing is requested).
+// Makes the buffer hold `capacity` bytes, keeping what is written (capacity
+// is never below `used`): inside the buffer while no heap block is held and
+// capacity is at most kLocalResultBytes, else in a heap block of exactly
+// that size.  0 bytes gives a usable buffer.  False, with the buffer as it
+// was, when the heap refuses or capacity passes 2^31 - 1 (then nothing is
+// requested).
 bool Reserve(ResultBuffer *out, int64_t capacity);
 
 // Copies `count` bytes behind what is written; the caller has reserved the

@@ -51,7 +51,7 @@ HostString Q_Replace(HostString sourceString, HostString oldString, HostString n
   const unsigned char *found = Search(r.table, text.bytes, text.length);
   FreeShiftTable(&r.table);
   if (!found) return BuildUnchanged(sourceString);
-  // One request, of exactly the result's size.
+  // Reserved once, at exactly the result's size.
   ResultBuffer out;
   if (!Reserve(&out, static_cast<int64_t>(text.length) - old.length + with.length))
     return BuildUnchanged(sourceString);

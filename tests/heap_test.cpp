@@ -1,6 +1,10 @@
 // The plug-ins' heap use, through the test heap: every request each method
 // makes, every one of them failing in turn, and the blocks left behind.
 //
+// A result of up to kLocalResultBytes is assembled on the method's stack and
+// asks for nothing, so such a call answers alike whatever the heap does;
+// each case beyond it lists the requests that remain.
+//
 // A method that cannot get memory answers as when there is nothing to do: a
 // search as not found, a building method with the source unchanged (asked
 // for with "StringGetCString", then built with "REALBuildString"), a field
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/result_buffer.h"
 #include "host/test_allocator.h"
 #include "tests/plugin_test.h"
 
@@ -86,7 +91,8 @@ class Heap : public FreshHostTest {
     EXPECT_EQ(calls[1].bytes, source.bytes) << what;
   }
 
-  // The call as given, then with each of its requests failing in turn.
+  // The call as given, then with each of its requests failing in turn; a
+  // call that asks for nothing, with the heap refusing every request.
   void Check(const std::vector<HeapCase> &cases) {
     for (const HeapCase &c : cases) {
       std::string what = Describe(c);
@@ -94,6 +100,10 @@ class Heap : public FreshHostTest {
       EXPECT_TRUE(SameSizes(counts_.sizes, c.sizes))
           << what << " asked for " << Sizes(counts_.sizes) << ", not " << Sizes(c.sizes);
       ExpectClean(what);
+      if (c.sizes.empty()) {
+        EXPECT_EQ(Run(c, 1), c.answer) << what << " with the heap refusing";
+        EXPECT_EQ(counts_.requests, 0) << what << " with the heap refusing";
+      }
       for (int64_t n = 1; n <= static_cast<int64_t>(c.sizes.size()); n++) {
         std::string failing = what + " with request " + std::to_string(n) + " failing";
         EXPECT_EQ(Run(c, n), c.failed) << failing;
@@ -111,6 +121,9 @@ class Heap : public FreshHostTest {
 };
 
 const std::string Hello = "Hello World hello";
+
+// Enough bytes to take a result past the method's own storage.
+const std::string Pad(kLocalResultBytes + 76, 'p');  // 1100 bytes
 
 // A folded pattern or separator of up to 64 bytes is prepared inside the
 // table and asks for nothing; a longer one is copied to the heap.
@@ -131,16 +144,24 @@ TEST_F(Heap, FoldedSearchesAnswerNotFoundWithoutTheirPatternCopy) {
 }
 
 TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
-  const HeapCase hello = {"Q_Replace", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World hello"),
-                          {18}, S(Hello), true};
+  const std::string p1023(kLocalResultBytes - 1, 'p');
   Check({
-      hello,
-      {"Q_Replace", {S("a\x82\xA0" "b"), S("\x82\xA0"), S("--")}, S("a--b"), {4}, S("a\x82\xA0" "b"),
+      // Results of up to kLocalResultBytes ask for nothing.
+      {"Q_Replace", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World hello"), {},
+       S("HelLO! World hello")},
+      {"Q_Replace", {S("a\x82\xA0" "b"), S("\x82\xA0"), S("--")}, S("a--b"), {}, S("a--b")},
+      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {}, S("")},  // 0 bytes
+      {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc"), {}, S("abc")},
+      {"Q_Replace", {S(p1023 + "b"), S("b"), S("c")}, S(p1023 + "c"), {}, S(p1023 + "c")},
+      // One request of exactly the result's size beyond.
+      {"Q_Replace", {S(p1023 + "b"), S("b"), S("cd")}, S(p1023 + "cd"), {1025}, S(p1023 + "b"),
        true},
-      {"Q_Replace", {S("abc"), S("ABC"), S("")}, S(""), {0}, S("abc"), true},  // 0 bytes
-      {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc"), {}, S("abc"), true},
-      {"Q_Replace", {S(LongHello), S(Long), S("x")}, S("x World " + Long), {65, 73}, S(LongHello),
+      {"Q_Replace", {S(Pad + Hello), S("lo"), S("LO!")}, S(Pad + "HelLO! World hello"), {1118},
+       S(Pad + Hello), true},
+      {"Q_Replace", {S(LongHello), S(Long), S("x")}, S("x World " + Long), {65}, S(LongHello),
        true},
+      {"Q_Replace", {S(Pad + LongHello), S(Long), S("x")}, S(Pad + "x World " + Long), {65, 1173},
+       S(Pad + LongHello), true},
   });
 }
 
@@ -163,15 +184,18 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
   const std::string b2000 = "b" + std::string(2000, 'z');
   const std::string b25(25, 'b'), x4096(4096, 'x'), z40000(40000, 'z');
   const std::string b16z40000 = std::string(16, 'b') + z40000;
+  // The capacity grows as its comment in q_replace.cpp says; a capacity of
+  // up to kLocalResultBytes (the first 1024) is the method's own storage.
   Check({
-      {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {1024}, S(Hello),
-       true},
-      // Growth in the loop: 1024, then 2048 for the fourth 300 bytes.
+      {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {},
+       S("HelLO! World helLO!")},
+      // Growth in the loop: 1024, then 2048 for the fourth 300 bytes, the
+      // first 900 taken over from the method's storage.
       {"Q_ReplaceAll", {S("bbbbb"), S("B"), S(std::string(300, 'x'))}, S(std::string(1500, 'x')),
-       {1024, 2048}, S("bbbbb"), true},
+       {2048}, S("bbbbb"), true},
       // Growth for the rest after the last occurrence: 1024 + 2000.
-      {"Q_ReplaceAll", {S(b2000), S("b"), S("x")}, S("x" + std::string(2000, 'z')),
-       {1024, 3024}, S(b2000), true},
+      {"Q_ReplaceAll", {S(b2000), S("b"), S("x")}, S("x" + std::string(2000, 'z')), {3024},
+       S(b2000), true},
       // One need of 3500 bytes, then 10 bytes with no room left.
       {"Q_ReplaceAll", {S("b0123456789"), S("b"), S(std::string(3500, 'x'))},
        S(std::string(3500, 'x') + "0123456789"), {3500, 4524}, S("b0123456789"), true},
@@ -183,11 +207,11 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
       {"Q_ReplaceAll", {S(b16z40000), S("B"), S(x4096)}, S(Repeat(x4096, 16) + z40000),
        GrowthPast64KiB({65536 + 40000}), S(b16z40000), true},
       // No occurrence: a copy built through the buffer.
-      {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {1024}, S("abc"), true},
-      {"Q_ReplaceAll", {S(LongHello), S(Long), S("x")}, S("x World x"), {65, 1024}, S(LongHello),
-       true},
+      {"Q_ReplaceAll", {S("abc"), S("z"), S("x")}, S("abc"), {}, S("abc")},
+      {"Q_ReplaceAll", {S(Pad), S("z"), S("x")}, S(Pad), {1100}, S(Pad), true},
+      {"Q_ReplaceAll", {S(LongHello), S(Long), S("x")}, S("x World x"), {65}, S(LongHello), true},
       // Nothing ever written: no buffer at all.
-      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("abcabc"), true},
+      {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("")},
   });
 }
 
@@ -248,41 +272,62 @@ TEST_F(Heap, FieldWalksAskForNothingBeforeTheirRangeChecks) {
   });
 }
 
-TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
+TEST_F(Heap, FieldEditsOfShortRecordsAskForNothing) {
   const Value abc = S("a,b,c");
   Check({
+      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {}, S("a,X,b,c")},
+      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {}, S("X,")},
+      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {}, S("a,b,,X")},
+      {"Q_ChangeField", {S("a"), S(","), I(3), S("")}, S("a,,"), {}, S("a,,")},
+      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {}, S("a,b")},
+      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {}, S("")},  // 0 bytes
+      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {},
+       S("1andXAND3")},
+      // A long separator's copy still comes first.
+      {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")}, S("a" + Long + "X" + Long + "b"),
+       {65}, S("a" + Long + "b"), true},
+  });
+}
+
+TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
+  // Results past kLocalResultBytes, so that every step is a request.
+  const Value big = S(Pad + ",b,c"), bigValue = S(Pad);
+  Check({
       // The head, then the whole result.
-      {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {2, 7}, abc, true},
-      {"Q_InsertField", {abc, S(","), I(1), S("X")}, S("X,a,b,c"), {7}, abc, true},
-      {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {2}, S(""), true},
-      {"Q_InsertField", {S("1AND2"), S("and"), I(2), S("X")}, S("1ANDXand2"), {4, 9},
-       S("1AND2"), true},
+      {"Q_InsertField", {big, S(","), I(2), S("X")}, S(Pad + ",X,b,c"), {1101, 1106}, big, true},
+      {"Q_InsertField", {big, S(","), I(1), S("X")}, S("X," + Pad + ",b,c"), {1106}, big, true},
+      {"Q_InsertField", {N, S(","), I(1), bigValue}, S(Pad + ","), {1101}, S(""), true},
+      // A head kept in the method's storage, taken over by the whole result.
+      {"Q_InsertField", {S("a,b,c"), S(","), I(2), bigValue}, S("a," + Pad + ",b,c"), {1106},
+       S("a,b,c"), true},
+      {"Q_InsertField", {S(Pad + "1AND2"), S("and"), I(2), S("X")}, S(Pad + "1ANDXand2"),
+       {1104, 1109}, S(Pad + "1AND2"), true},
       // Beyond the last field: the source padded, reserved at once.
-      {"Q_InsertField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {6}, S("a,b"), true},
-      {"Q_ChangeField", {S("a,b"), S(","), I(4), S("X")}, S("a,b,,X"), {6}, S("a,b"), true},
-      {"Q_ChangeField", {S("a"), S(","), I(3), S("")}, S("a,,"), {3}, S("a"), true},
+      {"Q_InsertField", {S(Pad + ",b"), S(","), I(4), S("X")}, S(Pad + ",b,,X"), {1105},
+       S(Pad + ",b"), true},
+      {"Q_ChangeField", {S(Pad + ",b"), S(","), I(4), S("X")}, S(Pad + ",b,,X"), {1105},
+       S(Pad + ",b"), true},
       // The head, then what is carried over; for the last field nothing, and
       // the buffer is resized to the size the head already has.
-      {"Q_RemoveField", {abc, S(","), I(2)}, S("a,c"), {2, 3}, abc, true},
-      {"Q_RemoveField", {abc, S(","), I(3)}, S("a,b"), {4, 4}, abc, true},
-      {"Q_RemoveField", {abc, S(","), I(1)}, S("b,c"), {3}, abc, true},
-      {"Q_RemoveField", {S("a,b,"), S(","), I(3)}, S("a,b"), {4}, S("a,b,"), true},
-      {"Q_RemoveField", {S(",,"), S(","), I(3)}, S(","), {2}, S(",,"), true},
-      {"Q_RemoveField", {S("a,"), S(","), I(1)}, S(""), {0}, S("a,"), true},  // 0 bytes
-      {"Q_RemoveField", {abc, S(","), I(5)}, abc, {}, abc, true},
+      {"Q_RemoveField", {big, S(","), I(2)}, S(Pad + ",c"), {1101, 1102}, big, true},
+      {"Q_RemoveField", {big, S(","), I(3)}, S(Pad + ",b"), {1103, 1103}, big, true},
+      {"Q_RemoveField", {S("a," + Pad), S(","), I(1)}, S(Pad), {1100}, S("a," + Pad), true},
+      {"Q_RemoveField", {S(Pad + ",b,"), S(","), I(3)}, S(Pad + ",b"), {1103}, S(Pad + ",b,"),
+       true},
+      {"Q_RemoveField", {big, S(","), I(5)}, big, {}, big, true},
       // The head, then head and value, then the rest.
-      {"Q_ChangeField", {abc, S(","), I(2), S("X")}, S("a,X,c"), {2, 3, 5}, abc, true},
-      {"Q_ChangeField", {abc, S(","), I(3), S("X")}, S("a,b,X"), {4, 5}, abc, true},
-      {"Q_ChangeField", {S("a,b"), S(","), I(1), S("")}, S(",b"), {0, 2}, S("a,b"), true},
-      {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {4, 5, 9},
-       S("1and2AND3"), true},
+      {"Q_ChangeField", {big, S(","), I(2), S("X")}, S(Pad + ",X,c"), {1101, 1102, 1104}, big,
+       true},
+      {"Q_ChangeField", {big, S(","), I(3), S("X")}, S(Pad + ",b,X"), {1103, 1104}, big, true},
+      {"Q_ChangeField", {S("a,b"), S(","), I(1), bigValue}, S(Pad + ",b"), {1100, 1102}, S("a,b"),
+       true},
       // A long separator's copy comes first.
-      {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")}, S("a" + Long + "X" + Long + "b"),
-       {65, 66, 133}, S("a" + Long + "b"), true},
+      {"Q_InsertField", {S(Pad + Long + "b"), S(Long), I(2), S("X")},
+       S(Pad + Long + "X" + Long + "b"), {65, 1165, 1232}, S(Pad + Long + "b"), true},
       // Nothing to prepare for an empty separator.
-      {"Q_InsertField", {abc, S(""), I(2), S("X")}, abc, {}, abc, true},
-      {"Q_RemoveField", {abc, N, I(2)}, abc, {}, abc, true},
-      {"Q_ChangeField", {abc, N, I(2), S("X")}, abc, {}, abc, true},
+      {"Q_InsertField", {big, S(""), I(2), S("X")}, big, {}, big, true},
+      {"Q_RemoveField", {big, N, I(2)}, big, {}, big, true},
+      {"Q_ChangeField", {big, N, I(2), S("X")}, big, {}, big, true},
   });
 }
 
