@@ -7,8 +7,6 @@ bool PrepareSeparator(Separator *separator, ByteSpan text) {
   return BuildShiftTable(&separator->table, text.bytes, text.length, kFindCharsFolded);
 }
 
-void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
-
 int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
   if (k <= 0) return 0;
   const unsigned char *after;

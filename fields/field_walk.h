@@ -36,7 +36,7 @@ struct FieldCursor {
 // the folded key of a separator longer than kInlineKeyBytes cannot be
 // allocated; ReleaseSeparator is harmless then.
 bool PrepareSeparator(Separator *separator, ByteSpan text);
-void ReleaseSeparator(Separator *separator);
+inline void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
 // A cursor on field 1 of the text.
 inline FieldCursor StartCursor(ByteSpan text) { return FieldCursor{text.bytes, text.length}; }

@@ -84,8 +84,10 @@ inline bool PrepareFoldedKey(ShiftTable *table) {
   return true;
 }
 
-inline bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
-                            const SearchKind &kind) {
+__attribute__((always_inline)) inline bool BuildShiftTable(ShiftTable *table,
+                                                           const unsigned char *pattern,
+                                                           int32_t length,
+                                                           const SearchKind &kind) {
   table->kind = kind;
   table->pattern = pattern;
   table->length = length;
