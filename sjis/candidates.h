@@ -123,6 +123,7 @@ __attribute__((always_inline)) inline int64_t PreviousCandidate(const CandidateF
 // filter is set up too.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
   uint64_t mask = 0;
+  QP_UNROLL_4
   for (int k = 0; k < 4; k++)
     mask |= static_cast<uint64_t>(PassingWindows(f.window, t + 16 * k)) << (16 * k);
   return mask;

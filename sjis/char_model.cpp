@@ -18,6 +18,7 @@ static uint64_t LeadMask(const unsigned char *p) {
   // IsLeadByte itself, 16 bytes at once: NEON compares unsigned bytes.
   const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
   uint8x16_t lead[4];
+  QP_UNROLL_4
   for (int i = 0; i < 4; i++)
     lead[i] = vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p + 16 * i), flip), shift), limit);
   return NeonMask64(lead[0], lead[1], lead[2], lead[3]);
@@ -27,6 +28,7 @@ static uint64_t LeadMask(const unsigned char *p) {
   const __m128i flip = _mm_set1_epi8(0x20), shift = _mm_set1_epi8(0x21),
                 limit = _mm_set1_epi8(-68);
   uint64_t mask = 0;
+  QP_UNROLL_4
   for (int i = 0; i < 4; i++) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
     __m128i z = _mm_sub_epi8(_mm_xor_si128(b, flip), shift);

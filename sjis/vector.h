@@ -12,6 +12,10 @@
 
 #include <stdint.h>
 
+// Before the loops over the four 16-byte parts of a 64-byte block: -O2
+// leaves them rolled, a counter and a branch per 16 bytes.
+#define QP_UNROLL_4 _Pragma("GCC unroll 4")
+
 #if !defined(QP_SEARCH_PLAIN) && defined(__SSE2__)
 #define QP_VECTOR_SSE2 1
 #define QP_SEARCH_VECTOR 1

@@ -81,6 +81,7 @@ inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #else
   const __m128i k = _mm_set1_epi8(static_cast<char>(key));
   uint64_t mask = 0;
+  QP_UNROLL_4
   for (int i = 0; i < 4; i++) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
     mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, k))))
