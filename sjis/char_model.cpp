@@ -1,62 +1,9 @@
 #include "sjis/char_model.h"
 
-#include "sjis/vector.h"
+#include "sjis/char_blocks.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.
-//
-// They go 64 bytes at a time.  Which bytes of a block are second bytes
-// follows from its lead-byte mask alone, once it is known whether its first
-// byte is one (the carry): a lead byte at a character start takes the next
-// byte, whatever it is, so within a run of lead bytes every other byte is a
-// second byte, and the byte after an odd run started on a character is too.
-// The characters that begin in a block are 64 minus its second bytes.
-
-// Bit i set when byte i of the 64 is a lead byte.
-static uint64_t LeadMask(const unsigned char *p) {
-#if QP_VECTOR_NEON
-  // IsLeadByte itself, 16 bytes at once: NEON compares unsigned bytes.
-  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
-  uint8x16_t lead[4];
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++)
-    lead[i] = vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p + 16 * i), flip), shift), limit);
-  return NeonMask64(lead[0], lead[1], lead[2], lead[3]);
-#elif QP_VECTOR_SSE2
-  // IsLeadByte for 16 bytes at once: (b ^ 0x20) - 0x21 is below -68 as a
-  // signed byte exactly when ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
-  const __m128i flip = _mm_set1_epi8(0x20), shift = _mm_set1_epi8(0x21),
-                limit = _mm_set1_epi8(-68);
-  uint64_t mask = 0;
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++) {
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-    __m128i z = _mm_sub_epi8(_mm_xor_si128(b, flip), shift);
-    mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, limit))))
-            << (16 * i);
-  }
-  return mask;
-#else
-  uint64_t mask = 0;
-  for (int i = 0; i < 64; i++) mask |= static_cast<uint64_t>(IsLeadByte(p[i])) << i;
-  return mask;
-#endif
-}
-
-// The second bytes among the block's 64, from its lead-byte mask.  *carry in:
-// 1 when the block's first byte is a second byte; out: the same for the next
-// block.  The sum carries each run of lead bytes that starts on a character
-// to its end, and its parity (the run's start against the even bits) tells
-// which of the bytes after the run's members are taken.  The shifts drop the
-// block's last bit on purpose: the carry takes it to the next block.
-QP_WRAPS_ON_PURPOSE static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
-  const uint64_t even = 0x5555555555555555ULL;
-  lead &= ~*carry;
-  uint64_t follows = lead << 1 | *carry;
-  uint64_t oddStarts = lead & ~even & ~follows, sum;
-  *carry = __builtin_add_overflow(oddStarts, lead, &sum) ? 1 : 0;
-  return (even ^ (sum << 1)) & follows;
-}
 
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
 // block, and a walk of 16 characters or more finds its end in the block's
@@ -66,30 +13,6 @@ QP_WRAPS_ON_PURPOSE static uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 // ends inside it).
 #if QP_SEARCH_VECTOR
 static constexpr int32_t kBlockWalkFrom = 16;
-
-// Bit i set when byte i of the 16 at p is a lead byte.
-static uint64_t LeadMask16(const unsigned char *p) {
-#if QP_VECTOR_NEON
-  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
-  return NeonMask16(vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p), flip), shift), limit));
-#else
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-  const __m128i z = _mm_sub_epi8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, _mm_set1_epi8(-68))));
-#endif
-}
-
-// The second bytes among the `tail` bytes at p (16 <= tail < 64), as
-// SecondBytes gives them for a block whose bytes past the tail are no lead
-// bytes: the bit just past the tail is set exactly when its last byte is a
-// lone lead byte.  The lead mask comes from 16-byte loads, the last one
-// ending at the tail's end (where it overlaps the one before, it gives the
-// same bits), so no byte outside the tail is read.
-static uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
-  uint64_t lead = LeadMask16(p + tail - 16) << (tail - 16);
-  for (uint32_t i = 0; i + 16 < tail; i += 16) lead |= LeadMask16(p + i) << i;
-  return SecondBytes(lead, carry);
-}
 #else
 static constexpr int32_t kBlockWalkFrom = 32;
 #endif
@@ -174,18 +97,6 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
   }
   return static_cast<int32_t>(p - s);
 }
-
-uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
-  uint64_t carry = secondByte ? 1 : 0;
-  return ~SecondBytes(LeadMask(p), &carry);
-}
-
-#if QP_SEARCH_VECTOR
-uint64_t CharStartsTail(const unsigned char *p, uint32_t n, bool secondByte) {
-  uint64_t carry = secondByte ? 1 : 0;
-  return ~TailSecondBytes(p, n, &carry) & ((uint64_t{1} << n) - 1);
-}
-#endif
 
 const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
   for (; p - s >= 64; p -= 64) {

@@ -19,7 +19,6 @@
 
 #include <stdint.h>
 
-#include "sjis/wraps_on_purpose.h"
 
 // XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto 0xC0-0xDC: the
 // two intervals become one run of 60 values, tested with one comparison.
@@ -84,41 +83,6 @@ inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned 
 // Inline, as every character search calls it once per candidate.
 inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
   return ((p - LeadRunStart(s, p)) & 1) == 0;
-}
-
-// The character starts among the 64 bytes from p, bit i for p[i], for a
-// walk that reaches p on a second byte (secondByte) or on a boundary.
-// Reads the 64 bytes from p only; the caller has them in its range.  Lets
-// a search that meets a candidate on a second byte screen the next 64
-// windows at once.
-uint64_t CharStarts64(const unsigned char *p, bool secondByte);
-// The same for the n bytes from p, 16 <= n < 64, on the vector targets
-// (sjis/vector.h): bits from n up are 0.  Reads those n bytes only.
-uint64_t CharStartsTail(const unsigned char *p, uint32_t n, bool secondByte);
-
-// Bit masks of 64 bytes, for the walks here and the searches' block walks.
-
-// The set bits of x.  __builtin_popcountll becomes a call into the
-// compiler's library where no population-count instruction is enabled
-// (x86-64 without -mpopcnt, the default build), which costs more than the
-// rest of a short walk; summing the bits in parallel takes a dozen
-// instructions and no call.  The product wraps on purpose: only its top
-// byte, the sum of the eight byte counts, is kept.
-QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
-#if defined(__POPCNT__) || defined(__aarch64__)
-  return __builtin_popcountll(x);
-#else
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int32_t>((x * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
-// The index of set bit number k (from 0) of x, which has more than k.
-inline uint32_t NthSetBit(uint64_t x, int32_t k) {
-  for (; k > 0; k--) x &= x - 1;
-  return static_cast<uint32_t>(__builtin_ctzll(x));
 }
 
 #endif

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "sjis/candidates.h"
+#include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/compare.h"
 #include "sjis/search.h"
