@@ -91,22 +91,22 @@ inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #endif
 }
 
+// Bit j set when byte j of the 16 at p is `key`.
+inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
+#if QP_VECTOR_NEON
+  return NeonMask16(vceqq_u8(vld1q_u8(p), vdupq_n_u8(key)));
+#else
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(key)))));
+#endif
+}
+
 // The same for the n bytes from p, 16 <= n < 64: bits from n up are 0.
 // 16-byte loads, the last one ending at p + n (where it overlaps the one
 // before it gives the same bits), so no byte outside them is read.
 inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
-#if QP_VECTOR_NEON
-  const uint8x16_t k = vdupq_n_u8(key);
-  auto mask16 = [&](const unsigned char *q) -> uint64_t { return NeonMask16(vceqq_u8(vld1q_u8(q), k)); };
-#else
-  const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-  auto mask16 = [&](const unsigned char *q) -> uint64_t {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, k)));
-  };
-#endif
-  uint64_t mask = mask16(p + n - 16) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= mask16(p + i) << i;
+  uint64_t mask = static_cast<uint64_t>(KeyMask16(p + n - 16, key)) << (n - 16);
+  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= static_cast<uint64_t>(KeyMask16(p + i, key)) << i;
   return mask;
 }
 
