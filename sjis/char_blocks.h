@@ -18,36 +18,52 @@
 #include "sjis/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
+#if QP_SEARCH_VECTOR
+// 0xFF in each byte of b that is a lead byte, 0 in the others.
+inline Bytes16 LeadBytes16(Bytes16 b) {
+#if QP_VECTOR_NEON
+  // IsLeadByte itself: NEON compares unsigned bytes.
+  return vcltq_u8(vsubq_u8(veorq_u8(b, vdupq_n_u8(0x20)), vdupq_n_u8(0xA1)), vdupq_n_u8(0x3C));
+#else
+  // (b ^ 0x20) - 0x21 is below -68 as a signed byte exactly when
+  // ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
+  return _mm_cmplt_epi8(_mm_sub_epi8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21)),
+                        _mm_set1_epi8(-68));
+#endif
+}
+#endif
+
 // Bit i set when byte i of the 64 is a lead byte.
 inline uint64_t LeadMask(const unsigned char *p) {
-#if QP_VECTOR_NEON
-  // IsLeadByte itself, 16 bytes at once: NEON compares unsigned bytes.
-  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
-  uint8x16_t lead[4];
+#if QP_SEARCH_VECTOR
+  Bytes16 lead[4];
   QP_UNROLL_4
-  for (int i = 0; i < 4; i++)
-    lead[i] = vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p + 16 * i), flip), shift), limit);
-  return NeonMask64(lead[0], lead[1], lead[2], lead[3]);
-#elif QP_VECTOR_SSE2
-  // IsLeadByte for 16 bytes at once: (b ^ 0x20) - 0x21 is below -68 as a
-  // signed byte exactly when ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
-  const __m128i flip = _mm_set1_epi8(0x20), shift = _mm_set1_epi8(0x21),
-                limit = _mm_set1_epi8(-68);
-  uint64_t mask = 0;
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++) {
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-    __m128i z = _mm_sub_epi8(_mm_xor_si128(b, flip), shift);
-    mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, limit))))
-            << (16 * i);
-  }
-  return mask;
+  for (int i = 0; i < 4; i++) lead[i] = LeadBytes16(Load16(p + 16 * i));
+  return Bits64(lead);
 #else
   uint64_t mask = 0;
   for (int i = 0; i < 64; i++) mask |= static_cast<uint64_t>(IsLeadByte(p[i])) << i;
   return mask;
 #endif
 }
+
+#if QP_SEARCH_VECTOR
+// The lead bytes of the 64 at p, as LeadMask gives them, and those equal
+// to `key` (a block walk's key and its character starts), from one load of
+// each 16.
+inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_t *lead,
+                              uint64_t *keys) {
+  Bytes16 leads[4], hits[4];
+  QP_UNROLL_4
+  for (int i = 0; i < 4; i++) {
+    const Bytes16 b = Load16(p + 16 * i);
+    leads[i] = LeadBytes16(b);
+    hits[i] = Equal16(b, key);
+  }
+  *lead = Bits64(leads);
+  *keys = Bits64(hits);
+}
+#endif
 
 // The second bytes among the block's 64, from its lead-byte mask.  *carry in:
 // 1 when the block's first byte is a second byte; out: the same for the next
@@ -66,27 +82,24 @@ QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 
 #if QP_SEARCH_VECTOR
 // Bit i set when byte i of the 16 at p is a lead byte.
-inline uint64_t LeadMask16(const unsigned char *p) {
-#if QP_VECTOR_NEON
-  const uint8x16_t flip = vdupq_n_u8(0x20), shift = vdupq_n_u8(0xA1), limit = vdupq_n_u8(0x3C);
-  return NeonMask16(vcltq_u8(vsubq_u8(veorq_u8(vld1q_u8(p), flip), shift), limit));
-#else
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-  const __m128i z = _mm_sub_epi8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(z, _mm_set1_epi8(-68))));
-#endif
+inline uint64_t LeadMask16(const unsigned char *p) { return Bits16(LeadBytes16(Load16(p))); }
+
+// The lead bytes among the n bytes at p (16 <= n < 64), bits from n up 0,
+// from 16-byte loads, the last one ending at the n bytes' end (where it
+// overlaps the one before, it gives the same bits), so no byte outside
+// them is read.
+inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
+  uint64_t lead = LeadMask16(p + n - 16) << (n - 16);
+  for (uint32_t i = 0; i + 16 < n; i += 16) lead |= LeadMask16(p + i) << i;
+  return lead;
 }
 
 // The second bytes among the `tail` bytes at p (16 <= tail < 64), as
 // SecondBytes gives them for a block whose bytes past the tail are no lead
 // bytes: the bit just past the tail is set exactly when its last byte is a
-// lone lead byte.  The lead mask comes from 16-byte loads, the last one
-// ending at the tail's end (where it overlaps the one before, it gives the
-// same bits), so no byte outside the tail is read.
+// lone lead byte.  Reads the tail only.
 inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
-  uint64_t lead = LeadMask16(p + tail - 16) << (tail - 16);
-  for (uint32_t i = 0; i + 16 < tail; i += 16) lead |= LeadMask16(p + i) << i;
-  return SecondBytes(lead, carry);
+  return SecondBytes(LeadMaskTail(p, tail), carry);
 }
 #endif
 

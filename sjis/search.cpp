@@ -287,10 +287,12 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 #if QP_SEARCH_VECTOR
 // PassOccurrences for a one-byte key that is no lead byte, in blocks of 64
 // bytes and a last one of 16 to 63: the key's bytes among the block's
-// character starts.  Where a block has none of the key's bytes its starts
-// are not worked out; the next block that has some learns whether it
-// begins on a second byte from the run of lead bytes before it, a run that
-// a key's byte ends, so no later walk covers it again.  Leaves *p on the
+// character starts.  A key's byte after a byte that is no lead byte begins
+// a character, so where every key's byte of a block follows one, the
+// block's starts are not worked out.  When they are, whether the block
+// begins on a second byte is known from the block before (`known`), or
+// else from the run of lead bytes before it, which lies after the last
+// key's byte passed, so no later walk covers it again.  Leaves *p on the
 // first byte after the blocks that begins a character, or just past the
 // k-th occurrence.
 static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
@@ -299,19 +301,31 @@ static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   int64_t passed = 0;
   bool known = true, second = false;  // whether *p is the second byte of a character
+  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
   while (*left >= 16) {
     const unsigned char *block = *p;
     const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
     *p += n;
     *left -= static_cast<int32_t>(n);
-    uint64_t hits = n == 64 ? KeyMask64(block, key) : KeyMaskTail(block, n, key);
-    if (!hits) {
-      known = false;
-      continue;
+    uint64_t lead, hits;
+    if (n == 64) {
+      LeadAndKeyMasks64(block, key, &lead, &hits);
+    } else {
+      lead = LeadMaskTail(block, n);
+      hits = KeyMaskTail(block, n, key);
     }
-    if (!known) second = !IsCharBoundary(start, block);
-    const uint64_t starts = n == 64 ? CharStarts64(block, second) : CharStartsTail(block, n, second);
-    hits &= starts;
+    const uint64_t afterLead = lead << 1 | leadBefore;
+    leadBefore = lead >> 63;  // only a whole block is followed by another
+    if (hits & afterLead) {
+      if (!known) second = !IsCharBoundary(start, block);
+      uint64_t carry = second ? 1 : 0;
+      hits &= ~SecondBytes(lead, &carry);
+      second = carry != 0;
+      known = true;
+    } else {
+      known = false;
+    }
+    if (!hits) continue;
     const int32_t count = BitCount(hits);
     if (count >= k - passed) {
       const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
@@ -320,11 +334,8 @@ static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
       *p = *after;
       return k;
     }
-    if (hits) *after = block + 64 - __builtin_clzll(hits);
+    *after = block + 64 - __builtin_clzll(hits);
     passed += count;
-    known = true;
-    // Only a whole block is followed by another.
-    second = (starts >> 63) != 0 && IsLeadByte(block[63]);
   }
   if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
     ++*p;

@@ -48,4 +48,30 @@ inline uint64_t NeonMask64(uint8x16_t v0, uint8x16_t v1, uint8x16_t v2, uint8x16
 }
 #endif
 
+#if QP_SEARCH_VECTOR
+// The few operations the block masks are made of, on 16 bytes at once:
+// a load, a comparison with one byte value (0xFF where equal, else 0),
+// and the bits of a comparison, bit j from byte j.
+#if QP_VECTOR_NEON
+using Bytes16 = uint8x16_t;
+inline Bytes16 Load16(const unsigned char *p) { return vld1q_u8(p); }
+inline Bytes16 Equal16(Bytes16 b, unsigned char value) { return vceqq_u8(b, vdupq_n_u8(value)); }
+inline unsigned Bits16(Bytes16 v) { return NeonMask16(v); }
+inline uint64_t Bits64(const Bytes16 v[4]) { return NeonMask64(v[0], v[1], v[2], v[3]); }
+#else
+using Bytes16 = __m128i;
+inline Bytes16 Load16(const unsigned char *p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+inline Bytes16 Equal16(Bytes16 b, unsigned char value) {
+  return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value)));
+}
+inline unsigned Bits16(Bytes16 v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+inline uint64_t Bits64(const Bytes16 v[4]) {
+  return Bits16(v[0]) | static_cast<uint64_t>(Bits16(v[1])) << 16 |
+         static_cast<uint64_t>(Bits16(v[2])) << 32 | static_cast<uint64_t>(Bits16(v[3])) << 48;
+}
+#endif
+#endif
+
 #endif

@@ -71,34 +71,17 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 }
 
 // Bit j set when byte j of the 64 at p is `key`: the filter of a one-byte
-// key that needs no folding, for the block walks, its value held in a
-// register across blocks.
+// key that needs no folding, for the block walks.
 inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
-#if QP_VECTOR_NEON
-  const uint8x16_t k = vdupq_n_u8(key);
-  return NeonMask64(vceqq_u8(vld1q_u8(p), k), vceqq_u8(vld1q_u8(p + 16), k),
-                    vceqq_u8(vld1q_u8(p + 32), k), vceqq_u8(vld1q_u8(p + 48), k));
-#else
-  const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-  uint64_t mask = 0;
+  Bytes16 hit[4];
   QP_UNROLL_4
-  for (int i = 0; i < 4; i++) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-    mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, k))))
-            << (16 * i);
-  }
-  return mask;
-#endif
+  for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
+  return Bits64(hit);
 }
 
 // Bit j set when byte j of the 16 at p is `key`.
 inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
-#if QP_VECTOR_NEON
-  return NeonMask16(vceqq_u8(vld1q_u8(p), vdupq_n_u8(key)));
-#else
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(key)))));
-#endif
+  return Bits16(Equal16(Load16(p), key));
 }
 
 // The same for the n bytes from p, 16 <= n < 64: bits from n up are 0.
