@@ -1,8 +1,9 @@
 // One short record at a time, as a BASIC program reads a file: each of the
 // twenty methods called once per line of the dictionary (each line a host
-// string, every call through the stand-in's function pointers), against a
-// plain peer (bench/record_peers.h) that gives the same answer, checked for
-// every line before timing.  Both sides build their string results as host
+// string, each call through the function pointer the plug-in registered,
+// as the C function its declaration describes), against a plain peer
+// (bench/record_peers.h) that gives the same answer, checked for every line
+// before timing; each side's call goes through one std::function.  Both sides build their string results as host
 // strings through the host's own "REALBuildString" and release them, so both
 // pay the host's cost.  The field methods run with a one-byte and a two-byte
 // separator on the dictionary's lines ('/' and " /") and on CSV-like lines,
