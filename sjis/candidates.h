@@ -29,7 +29,7 @@ struct CandidateFilter {
   int32_t m;
   int32_t byteKey;  // 0-255: a one-byte key found with memchr / memrchr; -1 otherwise
 #if QP_SEARCH_VECTOR
-  WindowFilter window;
+  WindowFilter window;  // set only without a byteKey
 #else
   bool fold;
   unsigned char keyByte;  // the key's last byte (first, backward), folded with fold
@@ -56,7 +56,8 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   const bool letter = key[0] >= 'A' && key[0] <= 'Z';
   f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
-  f->window = MakeWindowFilter(key, m, fold);
+  // A one-byte key's candidates are its bytes: no window filter.
+  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, fold);
   (void)direction;  // the filter tests the same two bytes in both directions
 #else
   f->fold = fold;
@@ -119,9 +120,9 @@ __attribute__((always_inline)) inline int64_t PreviousCandidate(const CandidateF
 
 #if QP_SEARCH_VECTOR
 // Bit j set when the window at t + j passes the filter, for the 64 windows
-// from t (all of them in the region).  The one-byte keys included: their
-// filter is set up too.
+// from t (all of them in the region); for a one-byte key, the key's bytes.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
+  if (f.byteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.byteKey));
   uint64_t mask = 0;
   QP_UNROLL_4
   for (int k = 0; k < 4; k++)
