@@ -61,10 +61,11 @@ inline const unsigned char *SearchKey(const ShiftTable &table) {
   return table.heapKey ? table.heapKey : table.inlineKey;
 }
 
-// The folded key and `wide` of a folded table whose pattern and length are
-// set; false when a key longer than kInlineKeyBytes cannot be allocated.
-// The folded key: second bytes as they are, every other byte folded.
-inline bool PrepareFoldedKey(ShiftTable *table) {
+// Makes the folded key and `wide` of a folded table whose pattern and
+// length are set, and gives the key; null when a key longer than
+// kInlineKeyBytes cannot be allocated.  The folded key: second bytes as
+// they are, every other byte folded.
+inline const unsigned char *PrepareFoldedKey(ShiftTable *table) {
   const unsigned char *pattern = table->pattern;
   const int32_t m = table->length;
   bool wide = false;
@@ -73,7 +74,7 @@ inline bool PrepareFoldedKey(ShiftTable *table) {
   unsigned char *key = table->inlineKey;
   if (m > kInlineKeyBytes) {
     key = static_cast<unsigned char *>(malloc(static_cast<size_t>(m)));
-    if (!key) return false;
+    if (!key) return nullptr;
     table->heapKey = key;
   }
   for (int32_t i = 0; i < m;) {
@@ -81,7 +82,7 @@ inline bool PrepareFoldedKey(ShiftTable *table) {
     if (IsLeadByte(pattern[i]) && i + 1 < m) key[i + 1] = pattern[i + 1];
     i += CharWidth(pattern[i]);
   }
-  return true;
+  return key;
 }
 
 __attribute__((always_inline)) inline bool BuildShiftTable(ShiftTable *table,
@@ -94,10 +95,7 @@ __attribute__((always_inline)) inline bool BuildShiftTable(ShiftTable *table,
   table->heapKey = nullptr;
   table->wide = false;
   const unsigned char *key = pattern;
-  if (kind.folding == Folding::kAsciiFolded) {
-    if (!PrepareFoldedKey(table)) return false;
-    key = SearchKey(*table);
-  }
+  if (kind.folding == Folding::kAsciiFolded && !(key = PrepareFoldedKey(table))) return false;
   MakeCandidateFilter(&table->filter, key, length, kind.folding, kind.direction);
   return true;
 }
