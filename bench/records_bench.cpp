@@ -3,11 +3,12 @@
 // string, each call through the function pointer the plug-in registered,
 // as the C function its declaration describes), against a plain peer
 // (bench/record_peers.h) that gives the same answer, checked for every line
-// before timing; each side's call goes through one std::function.  Both sides build their string results as host
-// strings through the host's own "REALBuildString" and release them, so both
-// pay the host's cost.  The field methods run with a one-byte and a two-byte
-// separator on the dictionary's lines ('/' and " /") and on CSV-like lines,
-// the same lines with every '/' made ',' (',' and ", ").
+// before timing; each side's call goes through one std::function.  Both
+// sides build their string results as host strings through the host's own
+// "REALBuildString" and release them, so both pay the host's cost.  The
+// field methods run with a one-byte and a two-byte separator on the
+// dictionary's lines ('/' and " /") and on CSV-like lines, the same lines
+// with every '/' made ',' (',' and ", ").
 //
 // One iteration is one pass over all lines; the report gives MB/s of the
 // lines' bytes, ns per call (the counter "calls" is the number of lines) and
@@ -229,7 +230,8 @@ void RegisterRecordBenchmarks() {
   {
     auto toBytes = Function<int32_t, S, int32_t>("Q_ToByteLength");
     auto toChars = Function<int32_t, S, int32_t>("Q_ToWordLength");
-    Register("Q_ToByteLength/20", false, [=](R r, size_t i) { return Int(toBytes(r.lines[i], 20)); },
+    Register("Q_ToByteLength/20", false,
+             [=](R r, size_t i) { return Int(toBytes(r.lines[i], 20)); },
              [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); }, false);
     Register("Q_ToWordLength/half", false,
              [=](R r, size_t i) { return Int(toChars(r.lines[i], Half(r, i))); },

@@ -68,7 +68,8 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 // over the lead bytes before the byte found.
 constexpr int64_t kUndecided = -2;
 
-__attribute__((always_inline)) inline int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
+__attribute__((always_inline)) inline int64_t NearestByte(const ShiftTable &t,
+                                                          const unsigned char *start, int32_t L) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
@@ -99,9 +100,10 @@ inline const unsigned char *Search(const ShiftTable &table, const unsigned char 
 // none.  The same answers as that loop of Search calls, and the same bound
 // over the region as a whole.  For a forward character search whose key
 // is one byte that needs no folding and is no lead byte, vector targets go
-// by blocks of 64 bytes instead (and a last one of 16 to 63): the occurrences are then just the key's
-// bytes that begin a character, since the byte after such a key begins a
-// character in the walk from `start` too.
+// by blocks of 64 bytes instead (and a last one of 16 to 63): the
+// occurrences are then just the key's bytes that begin a character, since
+// the byte after such a key begins a character in the walk from `start`
+// too.
 int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
                         const unsigned char **after);
 

@@ -42,8 +42,9 @@ struct ShiftTable {
 // kInlineKeyBytes cannot be allocated on the C heap; nothing is held then.
 // The table refers to `pattern`, which must stay valid while it is used;
 // it is not movable once built (the key may live inside it).
-// Inline, with the folded key made out of line: most calls on a short
-// record search exactly for a short pattern.
+// Inline (always: each search method then builds its table with its kind
+// known), as a call on a short record builds one and the build is a few
+// stores for the usual short pattern.
 inline bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern, int32_t length,
                             const SearchKind &kind);
 

@@ -89,7 +89,8 @@ inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
 // before it gives the same bits), so no byte outside them is read.
 inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
   uint64_t mask = static_cast<uint64_t>(KeyMask16(p + n - 16, key)) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= static_cast<uint64_t>(KeyMask16(p + i, key)) << i;
+  for (uint32_t i = 0; i + 16 < n; i += 16)
+    mask |= static_cast<uint64_t>(KeyMask16(p + i, key)) << i;
   return mask;
 }
 

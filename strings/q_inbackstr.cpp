@@ -6,8 +6,10 @@
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.
-__attribute__((always_inline)) static inline int32_t SearchBackward(int32_t start, HostString source, HostString find,
-                              const SearchKind &kind) {
+__attribute__((always_inline)) static inline int32_t SearchBackward(int32_t start,
+                                                                    HostString source,
+                                                                    HostString find,
+                                                                    const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
   ShiftTable table;

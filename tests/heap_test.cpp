@@ -284,8 +284,8 @@ TEST_F(Heap, FieldEditsOfShortRecordsAskForNothing) {
       {"Q_ChangeField", {S("1and2AND3"), S("AND"), I(2), S("X")}, S("1andXAND3"), {},
        S("1andXAND3")},
       // A long separator's copy still comes first.
-      {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")}, S("a" + Long + "X" + Long + "b"),
-       {65}, S("a" + Long + "b"), true},
+      {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")},
+       S("a" + Long + "X" + Long + "b"), {65}, S("a" + Long + "b"), true},
   });
 }
 
