@@ -113,15 +113,6 @@ inline uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
   return ~SecondBytes(LeadMask(p), &carry);
 }
 
-#if QP_SEARCH_VECTOR
-// The same for the n bytes from p, 16 <= n < 64: bits from n up are 0.
-// Reads those n bytes only.
-inline uint64_t CharStartsTail(const unsigned char *p, uint32_t n, bool secondByte) {
-  uint64_t carry = secondByte ? 1 : 0;
-  return ~TailSecondBytes(p, n, &carry) & ((uint64_t{1} << n) - 1);
-}
-#endif
-
 // The set bits of x.  __builtin_popcountll becomes a call into the
 // compiler's library where no population-count instruction is enabled
 // (x86-64 without -mpopcnt, the default build), which costs more than the
