@@ -12,5 +12,7 @@
 # write their counts apart (tests/CMakeLists.txt).
 if(QP_COVERAGE)
   target_compile_options(plugin_code INTERFACE --coverage -O1 -fno-inline)
+  # ... and no forced inlining either (sjis/always_inline.h).
+  target_compile_definitions(plugin_code INTERFACE QP_COVERAGE_BUILD)
   add_link_options(--coverage)
 endif()

@@ -21,6 +21,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "sjis/always_inline.h"
 #include "sjis/char_model.h"
 #include "sjis/search_kind.h"
 #include "sjis/window_filter.h"
@@ -83,9 +84,8 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 // above last.
 // (This step and the next are always inlined: the scans call them in
 // their inner loops, and the one-byte searches through NearestByte.)
-__attribute__((always_inline)) inline size_t NextCandidate(const CandidateFilter &f,
-                                                           const unsigned char *t, size_t i,
-                                                           size_t last) {
+QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
+                                      size_t last) {
   if (f.byteKey >= 0) {
     const void *at = memchr(t + i, f.byteKey, last + 1 - i);  // i <= last + 1
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
@@ -106,9 +106,8 @@ __attribute__((always_inline)) inline size_t NextCandidate(const CandidateFilter
 }
 
 // The highest candidate window start from i down to 0, or -1.
-__attribute__((always_inline)) inline int64_t PreviousCandidate(const CandidateFilter &f,
-                                                                const unsigned char *t,
-                                                                int64_t i) {
+QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t,
+                                           int64_t i) {
   if (f.byteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.byteKey));
 #if QP_SEARCH_VECTOR
   return PreviousPassingWindow(t, i, f.window);

@@ -294,8 +294,9 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 // else from the run of lead bytes before it, which lies after the last
 // key's byte passed, so no later walk covers it again.  Leaves *p on the
 // first byte after the blocks that begins a character, or just past the
-// k-th occurrence.
-static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
+// k-th occurrence.  The shift of the lead mask drops the block's last bit
+// on purpose: leadBefore carries it to the next block.
+QP_WRAPS_ON_PURPOSE static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
                              const unsigned char **p, int32_t *left, int64_t k,
                              const unsigned char **after) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);

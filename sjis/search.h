@@ -50,6 +50,7 @@
 
 #include <stdint.h>
 
+#include "sjis/always_inline.h"
 #include "sjis/candidates.h"
 #include "sjis/char_model.h"
 #include "sjis/shift_table.h"
@@ -68,8 +69,7 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 // over the lead bytes before the byte found.
 constexpr int64_t kUndecided = -2;
 
-__attribute__((always_inline)) inline int64_t NearestByte(const ShiftTable &t,
-                                                          const unsigned char *start, int32_t L) {
+QP_ALWAYS_INLINE int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;

@@ -21,6 +21,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "sjis/always_inline.h"
 #include "sjis/candidates.h"
 #include "sjis/char_model.h"
 #include "sjis/search_kind.h"
@@ -86,10 +87,8 @@ inline const unsigned char *PrepareFoldedKey(ShiftTable *table) {
   return key;
 }
 
-__attribute__((always_inline)) inline bool BuildShiftTable(ShiftTable *table,
-                                                           const unsigned char *pattern,
-                                                           int32_t length,
-                                                           const SearchKind &kind) {
+QP_ALWAYS_INLINE bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern,
+                                      int32_t length, const SearchKind &kind) {
   table->kind = kind;
   table->pattern = pattern;
   table->length = length;

@@ -1,15 +1,14 @@
 // Q_InBackStrB, Q_InBackStrComp, Q_InBackStr: backward search, with
 // positions counted from the end of the source.
 #include "frame/plugin_frame.h"
+#include "sjis/always_inline.h"
 #include "sjis/char_model.h"
 #include "sjis/search.h"
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.
-__attribute__((always_inline)) static inline int32_t SearchBackward(int32_t start,
-                                                                    HostString source,
-                                                                    HostString find,
-                                                                    const SearchKind &kind) {
+static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
+                                               HostString find, const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
   ShiftTable table;
