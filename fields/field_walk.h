@@ -47,21 +47,10 @@ inline int32_t CursorOffset(const FieldCursor &cursor, ByteSpan text) {
 }
 
 // The first occurrence of the separator within the cursor's remaining bytes,
-// or null.  Reads nothing outside them.  (This step and the next are
-// inline: a walk over a short record takes them once per field.)
+// or null.  Reads nothing outside them.  Inline, as the methods take it
+// once per call.
 inline const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
   return Search(separator.table, cursor.start, cursor.remaining);
-}
-
-// Moves the cursor to the field after `occurrence`, one that NextSeparator
-// gave for this cursor.
-inline void Advance(FieldCursor *cursor, const unsigned char *occurrence,
-                    const Separator &separator) {
-  // The occurrence lies wholly inside the remaining bytes, so the new start
-  // is at most the end of the text.
-  const unsigned char *start = occurrence + separator.text.length;
-  cursor->remaining -= static_cast<int32_t>(start - cursor->start);
-  cursor->start = start;
 }
 
 // Moves the cursor over up to k separators, so onto field k + 1, stopping at
