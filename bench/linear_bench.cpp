@@ -76,27 +76,35 @@ std::vector<host::Argument> Arguments(const std::string &method, HostString text
 
 void RegisterMethod(const std::string &label, const std::string &method, Text kind,
                     const std::string &key) {
-  benchmark::RegisterBenchmark(("Linear/" + label + "/" + method).c_str(),
-                               [=](benchmark::State &state) {
+  benchmark::RegisterBenchmark(
+      ("Linear/" + label + "/" + method).c_str(),
+      [=](benchmark::State &state) {
     const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
     static std::map<std::string, HostString> keys;
     if (!keys[key]) keys[key] = Keep(key);
     PreparedCall call{MethodNamed(method), Arguments(method, input.handle, keys[key])};
     const bool integer = call.method->signature.result == host::Type::kInteger;
     TimeColdCalls(state, [&] { return integer ? call.Integer() : call.StringLength(); });
-  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Iterations(kColdCalls)
-    ->Unit(benchmark::kMillisecond);
+      })
+      ->RangeMultiplier(2)
+      ->Range(1 << 20, 16 << 20)
+      ->Iterations(kColdCalls)
+      ->Unit(benchmark::kMillisecond);
 }
 
 void RegisterPeer(const std::string &label, const std::string &peerName, Text kind,
                   const std::string &key,
                   int64_t (*search)(const std::string &, const std::string &)) {
-  benchmark::RegisterBenchmark(("Linear/" + label + "/" + peerName).c_str(),
-                               [=](benchmark::State &state) {
+  benchmark::RegisterBenchmark(
+      ("Linear/" + label + "/" + peerName).c_str(),
+      [=](benchmark::State &state) {
     const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
     TimeColdCalls(state, [&] { return search(input.text, key); });
-  })->RangeMultiplier(2)->Range(1 << 20, 16 << 20)->Iterations(kColdCalls)
-    ->Unit(benchmark::kMillisecond);
+      })
+      ->RangeMultiplier(2)
+      ->Range(1 << 20, 16 << 20)
+      ->Iterations(kColdCalls)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ inline int64_t Horspool(const std::string &t, const std::string &k) {
 
 // The last occurrence, by the same searcher over the reversed text.
 inline int64_t HorspoolBack(const std::string &t, const std::string &k) {
-  auto at = std::search(t.rbegin(), t.rend(),
-                        std::boyer_moore_horspool_searcher(k.rbegin(), k.rend()));
+  auto at =
+      std::search(t.rbegin(), t.rend(), std::boyer_moore_horspool_searcher(k.rbegin(), k.rend()));
   return at == t.rend() ? -1 : static_cast<int64_t>(t.rend() - at) - static_cast<int64_t>(k.size());
 }
 
@@ -79,7 +79,8 @@ inline int64_t ByteWalkBack(const std::string &t, const std::string &k) {
 }
 
 // Every occurrence replaced: find, append the piece and the new text.
-inline std::string ReplaceAll(const std::string &t, const std::string &from, const std::string &to) {
+inline std::string ReplaceAll(const std::string &t, const std::string &from,
+                              const std::string &to) {
   std::string out;
   size_t at = 0;
   for (size_t found; (found = t.find(from, at)) != std::string::npos; at = found + from.size()) {

@@ -85,10 +85,13 @@ using CallOf = std::function<Answer(const Records &, size_t)>;
 
 void Release(Answer a) { BenchHost().Release(a.string); }
 
+template <typename R, typename... A>
+using FunctionPointer = R (*)(A...);
+
 // The registered method `name` as the C function R(A...).
 template <typename R, typename... A>
-R (*Function(const std::string &name))(A...) {
-  R (*f)(A...) = host::FunctionOf<R, A...>(*MethodNamed(name));
+FunctionPointer<R, A...> Function(const std::string &name) {
+  FunctionPointer<R, A...> f = host::FunctionOf<R, A...>(*MethodNamed(name));
   if (!f) {
     fprintf(stderr, "qp_bench: %s is declared otherwise than the benchmark calls it\n",
             name.c_str());
@@ -191,6 +194,7 @@ void RegisterRecordBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Record/host-call/floor", HostCallFloor)
       ->Unit(benchmark::kMillisecond);
+  // clang-format off
   Register("Q_InStrB/slash", false, search("Q_InStrB", slash),
            [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); }, false);
   Register("Q_InStrComp/no", false, search("Q_InStrComp", no),
@@ -205,31 +209,39 @@ void RegisterRecordBenchmarks() {
   Register("Q_InBackStr/slash", false, search("Q_InBackStr", slash),
            [](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), "/", true)); },
            false);
+  // clang-format on
   {
     auto f = Function<S, S, int32_t, int32_t>("Q_Mid");
+    // clang-format off
     Register("Q_Mid/3-8", false, [=](R r, size_t i) { return Answer{0, f(r.lines[i], 3, 8)}; },
              [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); }, true);
+    // clang-format on
   }
   auto replace = [](const char *name) -> CallOf {
     auto f = Function<S, S, S, S>(name);
     return [=](R r, size_t i) { return Answer{0, f(r.lines[i], slash, doubled)}; };
   };
+  // clang-format off
   Register("Q_Replace/slash", false, replace("Q_Replace"),
            [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); }, true);
   Register("Q_ReplaceAll/slash", false, replace("Q_ReplaceAll"),
            [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); }, true);
+  // clang-format on
   {
     auto f = Function<int32_t, S, S, int32_t>("Q_StrComp");
     auto next = [](R r, size_t i) { return r.lines[(i + 1) % r.lines.size()]; };
+    // clang-format off
     Register("Q_StrComp/0", false, [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), 0)); },
              [=](R r, size_t i) {
                return Int(peer::StrCompBytes(Of(r.lines[i]), Of(next(r, i))));
              },
              false);
+    // clang-format on
   }
   {
     auto toBytes = Function<int32_t, S, int32_t>("Q_ToByteLength");
     auto toChars = Function<int32_t, S, int32_t>("Q_ToWordLength");
+    // clang-format off
     Register("Q_ToByteLength/20", false,
              [=](R r, size_t i) { return Int(toBytes(r.lines[i], 20)); },
              [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); }, false);
@@ -237,6 +249,7 @@ void RegisterRecordBenchmarks() {
              [=](R r, size_t i) { return Int(toChars(r.lines[i], Half(r, i))); },
              [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); },
              false);
+    // clang-format on
   }
   struct Set {
     const char *label;
@@ -257,6 +270,7 @@ void RegisterRecordBenchmarks() {
     const S sp = Keep(set.sep);
     const std::string sep = set.sep, label = set.label;
     const bool csv = set.csv;
+    // clang-format off
     Register("Q_NthField/" + label, csv,
              [=](R r, size_t i) { return Answer{0, nthField(r.lines[i], sp, 2)}; },
              [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); }, true);
@@ -287,5 +301,6 @@ void RegisterRecordBenchmarks() {
              [=](R r, size_t i) { return Answer{0, changeField(r.lines[i], sp, 2, x)}; },
              [=](R r, size_t i) { return Str(peer::ChangeField(Of(r.lines[i]), sep, 2, "X")); },
              true);
+    // clang-format on
   }
 }

@@ -18,8 +18,9 @@ const char kOld[] = "/", kNew[] = "\x81\x5E";
 
 void ReplacePlugin(benchmark::State &state) {
   static const HostString text = Keep(Corpus()), from = Keep(kOld), to = Keep(kNew);
-  PreparedCall call{MethodNamed("Q_ReplaceAll"),
-                    {host::Argument::Str(text), host::Argument::Str(from), host::Argument::Str(to)}};
+  PreparedCall call{
+      MethodNamed("Q_ReplaceAll"),
+      {host::Argument::Str(text), host::Argument::Str(from), host::Argument::Str(to)}};
   const int64_t want = static_cast<int64_t>(peer::ReplaceAll(Corpus(), kOld, kNew).size());
   if (call.StringLength() != want) return state.SkipWithError("a result of another length");
   for (auto _ : state) benchmark::DoNotOptimize(call.StringLength());

@@ -79,8 +79,8 @@ void RegisterMethod(const std::string &method, bool found, size_t m) {
 void RegisterPeer(const std::string &method, const std::string &peerName, bool found, size_t m,
                   int64_t (*search)(const std::string &, const std::string &)) {
   const bool backward = method.find("Back") != std::string::npos;
-  std::string name = method + "/" + peerName + "/" + (found ? "found/" : "absent/") +
-                     std::to_string(m);
+  std::string name =
+      method + "/" + peerName + "/" + (found ? "found/" : "absent/") + std::to_string(m);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
     const Workload &w = GetWorkload(m, found, backward);
     Run(state, w, Expected(w, method, true), [&] { return search(w.text, w.needle); });

@@ -38,8 +38,10 @@ std::string Text(Family family, size_t n) {
 
 std::string Pattern(Family family, size_t m, bool upper) {
   std::string key = Text(family, m);
-  if (family == kHorspool) key[m / 2] = 'b';
-  else key[family == kTail ? m - 3 : 2] = 'c';
+  if (family == kHorspool)
+    key[m / 2] = 'b';
+  else
+    key[family == kTail ? m - 3 : 2] = 'c';
   if (upper) {
     for (char &c : key) c = static_cast<char>(c - 'a' + 'A');
   }

@@ -27,11 +27,11 @@
 #include "frame/result_buffer.h"
 
 struct FieldEdit {
-  ByteSpan text;            // the source
-  Separator separator;      // prepared, released by FinishEdit or Unchanged
-  FieldCursor cursor;       // on field n, or on the last field when missing
-  int32_t missing;          // separators missing before field n; 0 if it exists
-  ResultBuffer result;      // the result so far
+  ByteSpan text;        // the source
+  Separator separator;  // prepared, released by FinishEdit or Unchanged
+  FieldCursor cursor;   // on field n, or on the last field when missing
+  int32_t missing;      // separators missing before field n; 0 if it exists
+  ResultBuffer result;  // the result so far
 };
 
 // Reads the arguments, prepares the separator and walks to field

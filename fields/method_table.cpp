@@ -5,6 +5,7 @@
 #include "fields/field_methods.h"
 #include "frame/plugin_frame.h"
 
+// clang-format off
 const MethodDefinition kMethodTable[] = {
     QP_METHOD_ROW(Q_NthField,
         "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String"),
@@ -24,5 +25,6 @@ const MethodDefinition kMethodTable[] = {
         "Q_ChangeField(source As String, separator As String, fieldNumber as Integer, "
         "value as String) as String"),
 };
+// clang-format on
 
 const int32_t kMethodTableRows = sizeof kMethodTable / sizeof kMethodTable[0];

@@ -48,24 +48,28 @@ typedef const char *(*StringGetCStringEntry)(HostString s);
 constexpr size_t kHostWordBytes = sizeof(void *);
 static_assert(sizeof(intptr_t) == kHostWordBytes && alignof(intptr_t) == alignof(void *),
               "the length word is one address wide");
-static_assert(sizeof(MethodDefinition) == 3 * kHostWordBytes, "a method row is three address-wide fields");
+static_assert(sizeof(MethodDefinition) == 3 * kHostWordBytes,
+              "a method row is three address-wide fields");
 static_assert(offsetof(MethodDefinition, function) == 0 &&
                   offsetof(MethodDefinition, setter) == kHostWordBytes &&
                   offsetof(MethodDefinition, declaration) == 2 * kHostWordBytes,
               "a method row holds function, setter, declaration, in that order");
-static_assert(sizeof(HostStringRecord) == 4 * kHostWordBytes, "a string record is four address-wide words");
+static_assert(sizeof(HostStringRecord) == 4 * kHostWordBytes,
+              "a string record is four address-wide words");
 static_assert(offsetof(HostStringRecord, hostData1) == 0 &&
                   offsetof(HostStringRecord, buffer) == kHostWordBytes &&
                   offsetof(HostStringRecord, hostData2) == 2 * kHostWordBytes &&
                   offsetof(HostStringRecord, length) == 3 * kHostWordBytes,
               "the buffer address is the second word, the length the fourth");
-static_assert(kHostWordBytes != 4 || (sizeof(MethodDefinition) == 12 && sizeof(HostStringRecord) == 16 &&
-                             offsetof(HostStringRecord, buffer) == 4 &&
-                             offsetof(HostStringRecord, length) == 12),
+static_assert(kHostWordBytes != 4 ||
+                  (sizeof(MethodDefinition) == 12 && sizeof(HostStringRecord) == 16 &&
+                   offsetof(HostStringRecord, buffer) == 4 &&
+                   offsetof(HostStringRecord, length) == 12),
               "32-bit layout: 12-byte rows, 16-byte records, buffer at 4, length at 12");
-static_assert(kHostWordBytes != 8 || (sizeof(MethodDefinition) == 24 && sizeof(HostStringRecord) == 32 &&
-                             offsetof(HostStringRecord, buffer) == 8 &&
-                             offsetof(HostStringRecord, length) == 24),
+static_assert(kHostWordBytes != 8 ||
+                  (sizeof(MethodDefinition) == 24 && sizeof(HostStringRecord) == 32 &&
+                   offsetof(HostStringRecord, buffer) == 8 &&
+                   offsetof(HostStringRecord, length) == 24),
               "64-bit layout: 24-byte rows, 32-byte records, buffer at 8, length at 24");
 static_assert(kHostWordBytes == 4 || kHostWordBytes == 8, "a 32-bit or a 64-bit target");
 static_assert(sizeof(int32_t) == 4, "an Integer is 32 bits");

@@ -32,8 +32,8 @@ void Put(ResultBuffer *out, const unsigned char *bytes, int32_t count) {
 }
 
 HostString BuildResult(ResultBuffer *out, int32_t length) {
-  HostString built = OnHeap(*out) ? BuildAndRelease(out->bytes, length)
-                                  : BuildSpan(ByteSpan{out->bytes, length});
+  HostString built =
+      OnHeap(*out) ? BuildAndRelease(out->bytes, length) : BuildSpan(ByteSpan{out->bytes, length});
   Forget(out);
   return built;
 }

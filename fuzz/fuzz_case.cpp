@@ -136,16 +136,16 @@ Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size) {
   // The count the integers are drawn around: fields for a field number,
   // characters for everything else.  Q_FieldNumber's third argument is a
   // position, whatever its name.
-  const bool fieldNumber = named("separator") && call.method != "Q_FieldTop" &&
-                           call.method != "Q_FieldNumber";
+  const bool fieldNumber =
+      named("separator") && call.method != "Q_FieldTop" && call.method != "Q_FieldNumber";
   const int64_t k = !fieldNumber     ? CountChars(s)
                     : second.empty() ? 1
                                      : model::CountFields(s, second);
   const Value texts[3] = {in.Text(s, 0), in.Text(second, 1), in.Text(in.texts[2], 2)};
   int32_t integers[2] = {Input::Integer(in.h[7], n, k), Input::Integer(in.h[8], n, k)};
   if (named("value")) {  // keep the padding beyond the last field within 1 MiB
-    const int64_t built = model::EditedFieldSize(s, second, integers[0], in.texts[2],
-                                                 call.method == "Q_InsertField");
+    const int64_t built =
+        model::EditedFieldSize(s, second, integers[0], in.texts[2], call.method == "Q_InsertField");
     if (built > (1 << 20) && built <= INT32_MAX) integers[0] = static_cast<int32_t>(k + 1);
   }
   // Strings in declaration order take the source, the second text and the

@@ -28,12 +28,14 @@ bool CountFits(const Method &method, size_t count, std::string *why) {
   const Signature &sig = method.signature;
   const size_t declared = sig.parameters.size();
   if (count != declared)
-    return Misfit(method, sig.name + " takes " + Arguments(declared) + ", not " +
-                              std::to_string(count), why);
+    return Misfit(
+        method, sig.name + " takes " + Arguments(declared) + ", not " + std::to_string(count), why);
   if (declared > kMaxParameters)
-    return Misfit(method, sig.name + " takes " + Arguments(declared) +
-                              ", more than the host stand-in passes (" +
-                              std::to_string(kMaxParameters) + ")", why);
+    return Misfit(method,
+                  sig.name + " takes " + Arguments(declared) +
+                      ", more than the host stand-in passes (" + std::to_string(kMaxParameters) +
+                      ")",
+                  why);
   return true;
 }
 
@@ -41,9 +43,11 @@ bool ArgumentFits(const Method &method, size_t index, const Value &argument, std
   const Parameter &p = method.signature.parameters[index];
   const bool integer = p.type == Type::kInteger;
   if (integer == (argument.kind == Value::kInteger)) return true;
-  return Misfit(method, "argument " + std::to_string(index + 1) + " of " + method.signature.name +
-                            " (" + p.name + ") must be " + (integer ? "an " : "a ") +
-                            TypeName(p.type) + ", not " + KindName(argument), why);
+  return Misfit(method,
+                "argument " + std::to_string(index + 1) + " of " + method.signature.name + " (" +
+                    p.name + ") must be " + (integer ? "an " : "a ") + TypeName(p.type) + ", not " +
+                    KindName(argument),
+                why);
 }
 
 bool Fits(const Method &method, const std::vector<Value> &args, std::string *why) {

@@ -30,8 +30,7 @@ struct Parser {
   bool Word(std::string *word) {
     Blanks();
     size_t begin = at;
-    while (at < text.size() &&
-           (isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+    while (at < text.size() && (isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
       at++;
     if (at == begin) return Fail("a name was expected");
     *word = text.substr(begin, at - begin);

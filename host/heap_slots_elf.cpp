@@ -149,14 +149,20 @@ bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string
   return fail("rewriting heap slots is not supported on this processor");
 #endif
   link_map *map = nullptr;
-  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return fail("no link map for the library");
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map)
+    return fail("no link map for the library");
   DynamicInfo info = ReadDynamic(map);
   if (!info.symbols || !info.names) return fail("the library has no dynamic symbol table");
-  Rewriter rewriter{info, HeapSlots(functions), Range{info.base},
-                    static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), {}};
+  Rewriter rewriter{info,
+                    HeapSlots(functions),
+                    Range{info.base},
+                    static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)),
+                    {}};
   dl_iterate_phdr(&FindReadOnlyRange, &rewriter.readOnly);
-  if (info.jumpKind == DT_RELA) rewriter.Walk<ElfW(Rela)>(info.jumpRelocs, info.jumpSize);
-  else rewriter.Walk<ElfW(Rel)>(info.jumpRelocs, info.jumpSize);
+  if (info.jumpKind == DT_RELA)
+    rewriter.Walk<ElfW(Rela)>(info.jumpRelocs, info.jumpSize);
+  else
+    rewriter.Walk<ElfW(Rel)>(info.jumpRelocs, info.jumpSize);
   rewriter.Walk<ElfW(Rela)>(info.relocsA, info.sizeA);
   rewriter.Walk<ElfW(Rel)>(info.relocs, info.size);
   if (!rewriter.failure.empty()) return fail(rewriter.failure);

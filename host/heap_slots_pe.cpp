@@ -53,8 +53,8 @@ bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string
     if (!IsCRuntime(reinterpret_cast<const char *>(base + d->Name))) continue;
     if (!d->OriginalFirstThunk) return fail("the DLL's C runtime imports have no names");
     auto *names = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + d->OriginalFirstThunk);
-    auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(const_cast<unsigned char *>(base) +
-                                                       d->FirstThunk);
+    auto *slots =
+        reinterpret_cast<IMAGE_THUNK_DATA *>(const_cast<unsigned char *>(base) + d->FirstThunk);
     for (; names->u1.AddressOfData; names++, slots++) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);

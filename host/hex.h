@@ -14,8 +14,10 @@ inline std::string Hex(const std::string &bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     char piece[8];
-    if (c > 0x20 && c < 0x7F) snprintf(piece, sizeof piece, "%c", c);
-    else snprintf(piece, sizeof piece, "%02X", c);
+    if (c > 0x20 && c < 0x7F)
+      snprintf(piece, sizeof piece, "%c", c);
+    else
+      snprintf(piece, sizeof piece, "%02X", c);
     if (!out.empty()) out += ' ';
     out += piece;
   }

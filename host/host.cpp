@@ -95,8 +95,8 @@ struct Entries {
     Event e = Happened(Event::kCall, kEntryNames[1]);
     e.row = row;
     active->Record(e);
-    Method method{row->declaration ? row->declaration : "", {}, row, active->registering_,
-                  false, {}};
+    Method method{
+        row->declaration ? row->declaration : "", {}, row, active->registering_, false, {}};
     method.parsed = ParseDeclaration(method.declaration, &method.signature, &method.parseError);
     std::lock_guard<std::mutex> lock(active->mutex_);
     if (active->registering_) active->registering_->methods.push_back(method);
@@ -188,17 +188,16 @@ int32_t Host::CallPrepared(const Method *method, const Argument *args, size_t co
   if (count > kMaxParameters) count = kMaxParameters;
   void *function = method->row->function;
   switch (method->signature.result) {
-    case Type::kInteger:
-      return Dispatch<int32_t>(function, args, count);
+    case Type::kInteger: return Dispatch<int32_t>(function, args, count);
     case Type::kString: {
       HostString s = Dispatch<HostString>(function, args, count);
-      if (string) *string = s;
-      else Release(s);
+      if (string)
+        *string = s;
+      else
+        Release(s);
       return 0;
     }
-    case Type::kNone:
-      Dispatch<void>(function, args, count);
-      return 0;
+    case Type::kNone: Dispatch<void>(function, args, count); return 0;
   }
   return 0;
 }
@@ -251,8 +250,8 @@ const Method *Host::Find(const std::string &name, Case letters) const {
   for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
     for (const Method &method : (*plugin)->methods) {
       const std::string &known = method.signature.name;
-      bool same = letters == Case::kExact ? known == name
-                                          : strcasecmp(known.c_str(), name.c_str()) == 0;
+      bool same =
+          letters == Case::kExact ? known == name : strcasecmp(known.c_str(), name.c_str()) == 0;
       if (method.parsed && same) return &method;
     }
   }
@@ -275,7 +274,8 @@ bool Host::Call(const Method &method, const std::vector<Value> &args, Value *res
   Argument prepared[kMaxParameters];
   for (size_t i = 0; i < args.size(); i++) {
     const Value &v = args[i];
-    if (v.kind == Value::kInteger) prepared[i] = Argument::Int(v.integer);
+    if (v.kind == Value::kInteger)
+      prepared[i] = Argument::Int(v.integer);
     else if (v.kind == Value::kString)
       prepared[i] = Argument::Str(MakeString(v.bytes.data(), static_cast<int32_t>(v.bytes.size())));
   }
@@ -286,8 +286,10 @@ bool Host::Call(const Method &method, const std::vector<Value> &args, Value *res
   int32_t number = CallPrepared(&method, prepared, args.size(), &returned);
   callStrings = outer;
   Value out;
-  if (method.signature.result == Type::kInteger) out = Value::Int(number);
-  else if (returned) out = Value::Str(Text(returned));
+  if (method.signature.result == Type::kInteger)
+    out = Value::Int(number);
+  else if (returned)
+    out = Value::Str(Text(returned));
   for (size_t i = 0; i < args.size(); i++) FreeString(prepared[i].string);
   for (HostString s : built) {
     if (s == returned) {
@@ -329,8 +331,7 @@ void Host::Release(HostString s) {
 
 std::string Host::Text(HostString s) {
   if (!s) return {};
-  return std::string(reinterpret_cast<const char *>(s->buffer + 1),
-                     static_cast<size_t>(s->length));
+  return std::string(reinterpret_cast<const char *>(s->buffer + 1), static_cast<size_t>(s->length));
 }
 
 }  // namespace host

@@ -30,21 +30,25 @@
 namespace host {
 
 // The four entries the host offers, by the names the resolver answers to.
-enum class Entry { kRegisterPluginVersion, kPluginRegisterMethod, kREALBuildString,
-                   kStringGetCString };
+enum class Entry {
+  kRegisterPluginVersion,
+  kPluginRegisterMethod,
+  kREALBuildString,
+  kStringGetCString
+};
 constexpr int kEntryCount = 4;
 const char *EntryName(Entry entry);
 
 // One thing a plug-in did to the host, in the order it happened.
 struct Event {
   enum Kind { kLookup, kCall } kind = kLookup;
-  std::string name;              // the entry name asked for, or called
-  bool supplied = false;         // kLookup: the resolver gave an address
-  int32_t number = 0;            // RegisterPluginVersion's version; REALBuildString's length
+  std::string name;       // the entry name asked for, or called
+  bool supplied = false;  // kLookup: the resolver gave an address
+  int32_t number = 0;     // RegisterPluginVersion's version; REALBuildString's length
   const MethodDefinition *row = nullptr;  // PluginRegisterMethod's row
-  bool nullAddress = false;      // REALBuildString's bytes, StringGetCString's handle
-  std::string bytes;             // the bytes REALBuildString copied
-  HostString handle = nullptr;   // REALBuildString's result; StringGetCString's handle
+  bool nullAddress = false;               // REALBuildString's bytes, StringGetCString's handle
+  std::string bytes;                      // the bytes REALBuildString copied
+  HostString handle = nullptr;            // REALBuildString's result; StringGetCString's handle
 };
 
 // A value passed to or returned by a method: an Integer, a String, or the
@@ -71,11 +75,11 @@ std::string Describe(const std::string &method, const std::vector<Value> &args);
 struct Plugin;
 
 struct Method {
-  std::string declaration;       // as registered, letter for letter
-  Signature signature;           // parsed from the declaration
-  const MethodDefinition *row;   // the plug-in's own row
+  std::string declaration;      // as registered, letter for letter
+  Signature signature;          // parsed from the declaration
+  const MethodDefinition *row;  // the plug-in's own row
   const Plugin *plugin;
-  bool parsed = false;           // the declaration parsed; else parseError says why
+  bool parsed = false;  // the declaration parsed; else parseError says why
   std::string parseError;
 };
 
@@ -83,7 +87,7 @@ struct Plugin {
   std::string path;
   void *library = nullptr;
   void (*main)(EntryResolver) = nullptr;
-  std::vector<Method> methods;   // in registration order, latest main call
+  std::vector<Method> methods;  // in registration order, latest main call
 };
 
 // One argument of CallPrepared: an Integer, or a String passed as a handle
@@ -101,12 +105,15 @@ struct Argument {
 // int32_t, a String a HostString, no result void.
 template <typename T>
 constexpr Type TypeOf() {
-  static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, HostString> ||
-                    std::is_same_v<T, void>,
-                "a host call passes Integers, Strings and nothing else");
-  if constexpr (std::is_same_v<T, int32_t>) return Type::kInteger;
-  else if constexpr (std::is_same_v<T, HostString>) return Type::kString;
-  else return Type::kNone;
+  static_assert(
+      std::is_same_v<T, int32_t> || std::is_same_v<T, HostString> || std::is_same_v<T, void>,
+      "a host call passes Integers, Strings and nothing else");
+  if constexpr (std::is_same_v<T, int32_t>)
+    return Type::kInteger;
+  else if constexpr (std::is_same_v<T, HostString>)
+    return Type::kString;
+  else
+    return Type::kNone;
 }
 
 // The method's function as the C function R(A...), or null unless its

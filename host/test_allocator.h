@@ -27,10 +27,10 @@ namespace host {
 bool RouteHeapToTestHeap(void *library, std::string *error);
 
 struct TestHeapCounts {
-  int64_t requests = 0;    // malloc, calloc and realloc calls since the last reset
-  int64_t failed = 0;      // of those, the ones answered with null by plan
-  int64_t live = 0;        // blocks handed out and not yet freed (kept across resets)
-  int64_t strayFrees = 0;  // free or realloc of a non-null address not handed out here
+  int64_t requests = 0;       // malloc, calloc and realloc calls since the last reset
+  int64_t failed = 0;         // of those, the ones answered with null by plan
+  int64_t live = 0;           // blocks handed out and not yet freed (kept across resets)
+  int64_t strayFrees = 0;     // free or realloc of a non-null address not handed out here
   std::vector<size_t> sizes;  // the byte count of each request, in order (the first 64)
 };
 

@@ -26,7 +26,8 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
 #if QP_SEARCH_VECTOR
   if (const uint32_t tail = end - pos; tail >= 16) {
     const uint64_t inside = (uint64_t{1} << tail) - 1;
-    return count + static_cast<int32_t>(tail) - BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
+    return count + static_cast<int32_t>(tail) -
+           BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
   }
 #endif
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)

@@ -19,7 +19,6 @@
 
 #include <stdint.h>
 
-
 // XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto 0xC0-0xDC: the
 // two intervals become one run of 60 values, tested with one comparison.
 inline bool IsLeadByte(unsigned char b) {

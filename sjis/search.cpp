@@ -296,8 +296,7 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 // first byte after the blocks that begins a character, or just past the
 // k-th occurrence.  The shift of the lead mask drops the block's last bit
 // on purpose: leadBefore carries it to the next block.
-QP_WRAPS_ON_PURPOSE static int64_t PassKeyBlocks(const ShiftTable &t,
-                                                 const unsigned char *start,
+QP_WRAPS_ON_PURPOSE static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
                                                  const unsigned char **p, int32_t *left, int64_t k,
                                                  const unsigned char **after) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);

@@ -82,8 +82,7 @@ QP_ALWAYS_INLINE int64_t NearestByte(const ShiftTable &t, const unsigned char *s
 
 // Inline, with the short cases first, as most calls on a short record end
 // there; the scans stay out of line.
-inline const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
-                                   int32_t L) {
+inline const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L) {
   if (L < table.length) return nullptr;
   if (table.filter.byteKey >= 0) {
     const int64_t at = NearestByte(table, start, L);

@@ -52,10 +52,9 @@ inline bool WindowPasses(const WindowFilter &f, const unsigned char *c) {
 inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 #if QP_VECTOR_NEON
   uint8x16_t a = vld1q_u8(c), b = vld1q_u8(c + f.d);
-  uint8x16_t hit = vandq_u8(vorrq_u8(vceqq_u8(a, vdupq_n_u8(f.first[0])),
-                                     vceqq_u8(a, vdupq_n_u8(f.first[1]))),
-                            vorrq_u8(vceqq_u8(b, vdupq_n_u8(f.other[0])),
-                                     vceqq_u8(b, vdupq_n_u8(f.other[1]))));
+  uint8x16_t hit =
+      vandq_u8(vorrq_u8(vceqq_u8(a, vdupq_n_u8(f.first[0])), vceqq_u8(a, vdupq_n_u8(f.first[1]))),
+               vorrq_u8(vceqq_u8(b, vdupq_n_u8(f.other[0])), vceqq_u8(b, vdupq_n_u8(f.other[1]))));
   return NeonMask16(hit);
 #else
   const __m128i f0 = _mm_set1_epi8(static_cast<char>(f.first[0]));
@@ -103,7 +102,8 @@ inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
   }
   for (; i + 15 <= last; i += 16) {
-    if (unsigned mask = PassingWindows(f, t + i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (unsigned mask = PassingWindows(f, t + i))
+      return i + static_cast<size_t>(__builtin_ctz(mask));
   }
   for (; i <= last; i++) {
     if (WindowPasses(f, t + i)) return i;
@@ -118,8 +118,7 @@ inline int64_t PreviousPassingWindow(const unsigned char *t, int64_t i, const Wi
     if (mask) return i - 31 + (31 - __builtin_clz(mask));
   }
   for (; i >= 15; i -= 16) {
-    if (unsigned mask = PassingWindows(f, t + i - 15))
-      return i - 15 + (31 - __builtin_clz(mask));
+    if (unsigned mask = PassingWindows(f, t + i - 15)) return i - 15 + (31 - __builtin_clz(mask));
   }
   for (; i >= 0; i--) {
     if (WindowPasses(f, t + i)) return i;

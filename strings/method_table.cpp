@@ -4,6 +4,7 @@
 #include "frame/plugin_frame.h"
 #include "strings/string_methods.h"
 
+// clang-format off
 const MethodDefinition kMethodTable[] = {
     QP_METHOD_ROW(Q_InStrB,
         "Q_InStrB(start As Integer, source As String, find as String) as Integer"),
@@ -27,5 +28,6 @@ const MethodDefinition kMethodTable[] = {
     QP_METHOD_ROW(Q_ToByteLength, "Q_ToByteLength(source As String, length As Integer) as Integer"),
     QP_METHOD_ROW(Q_ToWordLength, "Q_ToWordLength(source As String, length As Integer) as Integer"),
 };
+// clang-format on
 
 const int32_t kMethodTableRows = sizeof kMethodTable / sizeof kMethodTable[0];

@@ -7,8 +7,8 @@
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.
-static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
-                                               HostString find, const SearchKind &kind) {
+static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source, HostString find,
+                                               const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
   ShiftTable table;

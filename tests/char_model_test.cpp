@@ -41,6 +41,7 @@ TEST(CharModel, OnlyAsciiLowercaseFolds) {
 }
 
 TEST(CharModel, CountChars) {
+  // clang-format off
   struct Case { std::string text; int32_t chars; } cases[] = {
       {"", 0},
       {"a\x82\xA0" "b", 3},
@@ -49,6 +50,7 @@ TEST(CharModel, CountChars) {
       {"\x83" "a", 1},      // 0x61 as a second byte
       {"ab\x82", 3},
   };
+  // clang-format on
   for (const Case &c : cases) {
     ExactBuffer text(c.text);
     EXPECT_EQ(CountChars(text.data(), text.size()), c.chars) << Hex(c.text);
@@ -56,10 +58,12 @@ TEST(CharModel, CountChars) {
 }
 
 TEST(CharModel, SkipCharsStopsAtTheEndOrOnePastALoneLeadByte) {
+  // clang-format off
   struct Case { std::string text; int32_t k; int64_t bytes; } cases[] = {
       {"ab\x82", 2, 2},  {"ab\x82", 3, 4}, {"ab\x82", 9, 4},  {"abc", 0, 0},
       {"abc", -1, 0},    {"abc", 9, 3},    {"a\x82\xA0" "b", 2, 3}, {"", 5, 0},
   };
+  // clang-format on
   for (const Case &c : cases) {
     ExactBuffer text(c.text);
     EXPECT_EQ(SkipChars(text.data(), text.size(), c.k), c.bytes) << Hex(c.text) << " k=" << c.k;
@@ -67,12 +71,14 @@ TEST(CharModel, SkipCharsStopsAtTheEndOrOnePastALoneLeadByte) {
 }
 
 TEST(CharModel, IsCharBoundaryLooksOnlyAtTheLeadRunBefore) {
+  // clang-format off
   struct Case { std::string text; std::vector<bool> boundary; } cases[] = {
       {"\x82\xA0\x82\xA0", {true, false, true, false, true}},
       {"\x81\x81\x81\x81", {true, false, true, false, true}},
       {"a\x81\x81" "b", {true, true, false, true, true}},
       {"a\x82", {true, true, false}},
   };
+  // clang-format on
   for (const Case &c : cases) {
     ExactBuffer text(c.text);
     for (size_t p = 0; p < c.boundary.size(); p++)
@@ -120,7 +126,9 @@ TEST(CharModel, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
     // before q.
     for (int32_t q = 0; round % 8 == 0 && q < buffer.size(); q++) {
       int32_t starts = static_cast<int32_t>(
+          // clang-format off
           std::lower_bound(after.begin(), after.end() - 1, static_cast<int64_t>(q)) - after.begin());
+      // clang-format on
       ASSERT_EQ(CountChars(buffer.data(), q), starts) << q << " of " << Hex(text);
       for (int32_t k : {1, 2, 7, 31, 32, 33, 63, 64, 65}) {
         ASSERT_EQ(SkipChars(buffer.data(), q, k), after[std::min(k, starts)])
@@ -130,7 +138,9 @@ TEST(CharModel, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
             << k << " from the end of " << q << " of " << Hex(text);
       }
     }
+    // clang-format off
     for (int32_t k : {0, 1, chars / 2, chars - 1, chars, chars + 1, static_cast<int32_t>(pick(500))}) {
+      // clang-format on
       if (k < 0) continue;
       int64_t want = after[std::min(k, chars)];
       ASSERT_EQ(SkipChars(buffer.data(), buffer.size(), k), want) << k << " in " << Hex(text);
@@ -146,7 +156,9 @@ TEST(CharModel, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
       std::string t = text;
       t[at] = static_cast<char>(b);
       ExactBuffer buffer(t);
+      // clang-format off
       int32_t want = static_cast<int32_t>(t.size()) - (IsLeadByte(static_cast<unsigned char>(b)) && at + 1 < t.size() ? 1 : 0);
+      // clang-format on
       ASSERT_EQ(CountChars(buffer.data(), buffer.size()), want) << b << " at " << at;
     }
   }

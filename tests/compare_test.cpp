@@ -12,12 +12,15 @@ namespace {
 typedef int32_t (*Comparator)(const unsigned char *, int32_t, const unsigned char *, int32_t);
 
 int32_t Compare(Comparator compare, const std::string &a, const std::string &b, size_t offsetA = 0,
+                // clang-format off
             size_t offsetB = 0) {
+  // clang-format on
   ExactBuffer x(a, offsetA), y(b, offsetB);
   return compare(x.data(), x.size(), y.data(), y.size());
 }
 
 TEST(CompareBytes, SignedByteDifferencesThenLengths) {
+  // clang-format off
   struct Case { std::string a, b; int32_t want; } cases[] = {
       {"abcd", "abce", -1}, {"abcd", "bbcd", -1}, {"\x80", "\x7F", -255},
       {"\xF0", "\x10", -32}, {"\x05", "\x90", 117}, {"abc", "abcd", -1},
@@ -25,6 +28,7 @@ TEST(CompareBytes, SignedByteDifferencesThenLengths) {
       {"abcdefgh", "abcdXfgh", 13},
   };
   for (const Case &c : cases) EXPECT_EQ(Compare(CompareBytes, c.a, c.b), c.want) << Hex(c.a) << Hex(c.b);
+  // clang-format on
 }
 
 TEST(CompareBytes, SameResultAtEveryPlacementInMemory) {
@@ -41,13 +45,17 @@ TEST(CompareBytes, SameResultAtEveryPlacementInMemory) {
       for (size_t ob = 0; ob < 4; ob++) {
         EXPECT_EQ(Compare(CompareBytes, base, other, oa, ob), want) << at << " " << oa << " " << ob;
         EXPECT_EQ(Compare(CompareBytes, base, later, oa, ob), want) << at << " " << oa << " " << ob;
+        // clang-format off
         EXPECT_EQ(Compare(CompareBytes, base.substr(0, at), base, oa, ob), -static_cast<int32_t>(base.size() - at));
+        // clang-format on
       }
   }
 }
 
 TEST(CompareChars, FoldedAndTieBreakValues) {
+  // clang-format off
   struct Case { std::string a, b; int32_t folded, tieBreak; } cases[] = {
+      // clang-format on
       {"abc", "ABC", 0, -32},
       {"ABC", "abc", 0, 32},
       {"aB", "Ab", 0, -32},
@@ -75,6 +83,7 @@ TEST(CompareChars, FoldedAndTieBreakValues) {
 }
 
 TEST(CompareChars, MissingSecondByteOfALoneLeadByteCountsAsZero) {
+  // clang-format off
   struct Case { std::string a, b; int32_t want; } cases[] = {
       {"a\x82", "a\x82", 0},            // both lone: equal
       {"a\x82", "A\x82\x00"_b, -1},       // as if followed by 0x00: equal values, then lengths
@@ -82,6 +91,7 @@ TEST(CompareChars, MissingSecondByteOfALoneLeadByteCountsAsZero) {
       {"a\x82\x01", "a\x82", 1},
       {"\x82", "\x82\xA0", -160},
   };
+  // clang-format on
   for (const Case &c : cases) {
     EXPECT_EQ(Compare(CompareCharsFolded, c.a, c.b), c.want) << Hex(c.a) << Hex(c.b);
     EXPECT_EQ(Compare(CompareCharsWithTieBreak, c.a, c.b), c.want) << Hex(c.a) << Hex(c.b);

@@ -65,9 +65,7 @@ const host::Plugin *Differential::strings_ = nullptr, *Differential::fields_ = n
 
 TEST_F(Differential, StringsOnTheSeeds) { Seeds("strings", strings_); }
 
-TEST_F(Differential, StringsOnRandomInputs) {
-  RandomInputs(strings_, 20261222);
-}
+TEST_F(Differential, StringsOnRandomInputs) { RandomInputs(strings_, 20261222); }
 
 TEST_F(Differential, FieldsOnTheSeeds) { Seeds("fields", fields_); }
 

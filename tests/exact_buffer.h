@@ -13,7 +13,8 @@ class ExactBuffer {
  public:
   explicit ExactBuffer(const std::string &bytes, size_t offset = 0)
       : base_(static_cast<unsigned char *>(malloc(bytes.size() + offset + 1))),
-        data_(base_ + offset + 1), size_(static_cast<int32_t>(bytes.size())) {
+        data_(base_ + offset + 1),
+        size_(static_cast<int32_t>(bytes.size())) {
     // The text is placed at the very end of the allocation.
     memcpy(data_, bytes.data(), bytes.size());
   }

@@ -35,6 +35,7 @@ class Edit : public FieldsTest {
 };
 
 TEST_F(Edit, InsertField) {
+  // clang-format off
   Check("Q_InsertField", {
       {S("a,b,c"), S(","), 1, S("X"), S("X,a,b,c")},
       {S("a,b,c"), S(","), 0, S("X"), S("X,a,b,c")},
@@ -59,9 +60,11 @@ TEST_F(Edit, InsertField) {
       {S(Tokyo + Touten + Osaka), S(Touten), 2, S("X"), S(Tokyo + Touten + "X" + Touten + Osaka)},
       {S("\x82\x61" "ab"), S("A"), 2, S(Hyo), S("\x82\x61" "a" + Hyo + "Ab")},
   });
+  // clang-format on
 }
 
 TEST_F(Edit, RemoveField) {
+  // clang-format off
   Check({
       {S("a,b,c"), S(","), 1, S("b,c")},  {S("a,b,c"), S(","), 0, S("b,c")},
       {S("a,b,c"), S(","), -1, S("b,c")}, {S("a,b,c"), S(","), INT32_MIN, S("b,c")},
@@ -83,9 +86,11 @@ TEST_F(Edit, RemoveField) {
       {S(Tokyo + Touten + Osaka), S(Touten), 2, S(Tokyo)},
       {S("\x82\x61" "ab"), S("A"), 1, S("b")},
   });
+  // clang-format on
 }
 
 TEST_F(Edit, ChangeField) {
+  // clang-format off
   Check("Q_ChangeField", {
       {S("a,b,c"), S(","), 1, S("X"), S("X,b,c")},
       {S("a,b,c"), S(","), 0, S("X"), S("X,b,c")},
@@ -108,12 +113,15 @@ TEST_F(Edit, ChangeField) {
       {S(Tokyo + Touten + Osaka), S(Touten), 1, S(Osaka), S(Osaka + Touten + Osaka)},
       {S("\x82\x61" "ab"), S("A"), 2, S("Z"), S("\x82\x61" "aZ")},
   });
+  // clang-format on
 }
 
 TEST_F(Edit, AnEmptySeparatorGivesTheSourceUnchanged) {
   for (const Value &separator : {S(""), N}) {
+    // clang-format off
     Check("Q_InsertField", {{S("a,b"), separator, 1, S("X"), S("a,b")},
                             {N, separator, 1, S("X"), S("")}});
+    // clang-format on
     Check("Q_ChangeField", {{S("a,b"), separator, 2, S("X"), S("a,b")}});
     Check({{S("a,b"), separator, 1, S("a,b")}, {S(""), separator, 1, S("")}});
     // Through the unchanged-source path: the text asked of the host.
@@ -135,12 +143,14 @@ TEST_F(Edit, BeyondTheLastFieldInsertAndChangePadWithTheSeparator) {
       {N, S(","), 2, N, S(",")},
       {S("a,b"), S(","), 3, S(""), S("a,b,")},
       {S("a,b"), S("::"), 3, S("X"), S("a,b::::X")},
+      // clang-format off
       // The padding has the argument's bytes, whatever case the source uses.
       {S("1and2"), S("AND"), 4, S("X"), S("1and2ANDANDX")},
       {S(Hyo + "\x5C" + Hyo), S("\x5C"), 3, S("X"), S(Hyo + "\x5C" + Hyo + "\x5C" "X")},
       {S(Hyo), S("\x5C"), 2, S("X"), S(Hyo + "\x5C" "X")},  // 0x5C of Hyo is no separator
       {S(Tokyo), S(Touten), 3, S(Osaka), S(Tokyo + Touten + Touten + Osaka)},
   };
+  // clang-format on
   for (const char *method : {"Q_InsertField", "Q_ChangeField"})
     Check(method, std::vector<EditCase>(std::begin(cases), std::end(cases)));
   // Every new field is there, and value is the field asked for.
@@ -152,11 +162,13 @@ TEST_F(Edit, BeyondTheLastFieldInsertAndChangePadWithTheSeparator) {
 }
 
 TEST_F(Edit, BeyondTheLastFieldRemoveGivesTheSourceUnchanged) {
+  // clang-format off
   Check({
       {S("a,b"), S(","), 3, S("a,b")},    {S("a,b"), S(","), INT32_MAX, S("a,b")},
       {S("a,b,"), S(","), 4, S("a,b,")},  {S(""), S(","), 2, S("")},
       {N, S(","), 2, S("")},              {S(Hyo + Hyo), S("\x5C"), 2, S(Hyo + Hyo)},
   });
+  // clang-format on
   Value result;
   auto calls = CallsDuring([&] { result = Call("Q_RemoveField", {S("a,b"), S(","), I(5)}); });
   EXPECT_EQ(result, S("a,b"));
@@ -178,8 +190,10 @@ TEST_F(Edit, APaddedResultPastTheLargestStringGivesTheSourceUnchanged) {
 
 TEST_F(Edit, ResultsAreNewStringsOfTheirExactLength) {
   Value result;
+  // clang-format off
   auto calls = CallsDuring(
       [&] { result = Call("Q_ChangeField", {S("a,b,c"), S(","), I(2), S("XYZ")}); });
+  // clang-format on
   EXPECT_EQ(result, S("a,XYZ,c"));
   ASSERT_EQ(calls.size(), 1u);  // built from the result buffer, no StringGetCString
   EXPECT_EQ(calls[0].name, "REALBuildString");

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 struct CountCase {
   Value source, separator;
   int32_t want;
@@ -39,6 +38,7 @@ class Locate : public FieldsTest {
 };
 
 TEST_F(Locate, CountFields) {
+  // clang-format off
   const CountCase cases[] = {
       {S("a,b,,c"), S(","), 4},          {S(""), S(","), 1},        {N, S(","), 1},
       {S("abc"), S(","), 1},             {S(","), S(","), 2},       {S("a,"), S(","), 2},
@@ -62,12 +62,14 @@ TEST_F(Locate, CountFields) {
       // A separator longer than the text, or not there at all.
       {S("ab"), S("abc"), 1},            {S("abc"), S("abc"), 2},
   };
+  // clang-format on
   for (const CountCase &c : cases)
     EXPECT_EQ(Call("Q_CountFields", {c.source, c.separator}), I(c.want))
         << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.separator);
 }
 
 TEST_F(Locate, NthFieldTakesTheFieldInPlace) {
+  // clang-format off
   Check({
       {S("a,b,,c"), S(","), 1, S("a")},   {S("a,b,,c"), S(","), 2, S("b")},
       {S("a,b,,c"), S(","), 3, S("")},    {S("a,b,,c"), S(","), 4, S("c")},
@@ -83,9 +85,11 @@ TEST_F(Locate, NthFieldTakesTheFieldInPlace) {
       // A text ending in a lone lead byte keeps it in its last field.
       {S("a,\x82"), S(","), 2, S("\x82")},
   });
+  // clang-format on
 }
 
 TEST_F(Locate, NthFieldGivesANullHandleWhereThereIsNoField) {
+  // clang-format off
   Check({
       {S("a,b,,c"), S(","), 5, N},        {S("a,b,,c"), S(","), 0, N},
       {S("a,b,,c"), S(","), INT32_MAX, N},
@@ -96,6 +100,7 @@ TEST_F(Locate, NthFieldGivesANullHandleWhereThereIsNoField) {
       // The empty source is one empty field, built from 0 bytes.
       {S(""), S(","), 1, S("")},          {N, S(","), 1, S("")},    {N, S(","), -5, S("")},
   });
+  // clang-format on
 }
 
 TEST_F(Locate, NthFieldBuildsStraightFromTheSourceBytes) {
@@ -111,6 +116,7 @@ TEST_F(Locate, NthFieldBuildsStraightFromTheSourceBytes) {
 }
 
 TEST_F(Locate, FieldTopAndFieldNumberByBytePosition) {
+  // clang-format off
   const std::string sjis = "\x82\xA0" ",b";  // a two-byte character, a comma, a 'b'
   const PositionCase cases[] = {
       {S("a::b::c"), S("::"), 1, 1, 1}, {S("a::b::c"), S("::"), 2, 1, 1},
@@ -136,6 +142,7 @@ TEST_F(Locate, FieldTopAndFieldNumberByBytePosition) {
       // An empty separator.
       {S("a,b"), S(""), 1, 0, 0},       {S("a,b"), N, 1, 0, 0},     {S("a,b"), N, 0, 0, 0},
   };
+  // clang-format on
   for (const PositionCase &c : cases) {
     std::string what = ::testing::PrintToString(c.source) + " " +
                        ::testing::PrintToString(c.separator) + " at " + std::to_string(c.position);
@@ -145,6 +152,7 @@ TEST_F(Locate, FieldTopAndFieldNumberByBytePosition) {
 }
 
 TEST_F(Locate, NthFieldTop) {
+  // clang-format off
   const TopCase cases[] = {
       {S("a,b,c"), S(","), 2, 3},        {S("a,b,c"), S(","), 3, 5},
       {S("a,b,c"), S(","), 1, 1},        {S("a,b,c"), S(","), 0, 1},
@@ -160,6 +168,7 @@ TEST_F(Locate, NthFieldTop) {
       {S("\x93\x8C\x8B\x9E" + Touten + "\x91\xE5\x8D\xE3"), S(Touten), 2, 7},
       {S("a,b"), S(""), 1, 0},           {S("a,b"), N, 2, 0},        {N, N, 1, 0},
   };
+  // clang-format on
   for (const TopCase &c : cases)
     EXPECT_EQ(Call("Q_NthFieldTop", {c.source, c.separator, I(c.fieldNumber)}), I(c.want))
         << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.separator)

@@ -74,10 +74,10 @@ TEST_F(Frame, REALBuildStringIsLookedUpAtTheFirstStringResultOnly) {
 TEST_F(Frame, WithoutREALBuildStringStringResultsAreNullAndBuffersStillFreed) {
   Load({Entry::kREALBuildString});
   EXPECT_EQ(Call("Q_Mid", {S("abc"), I(2), I(1)}), N);
-  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("b"), S("x")}), N);      // its buffer is released
+  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("b"), S("x")}), N);  // its buffer is released
   EXPECT_EQ(Call("Q_ReplaceAll", {S("abc"), S("b"), S("x")}), N);
-  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("z"), S("x")}), N);      // unchanged: still no build
-  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 4);           // asked again each time
+  EXPECT_EQ(Call("Q_Replace", {S("abc"), S("z"), S("x")}), N);  // unchanged: still no build
+  EXPECT_EQ(Count(Event::kLookup, "REALBuildString"), 4);       // asked again each time
 }
 
 TEST_F(Frame, BuildUnchangedAsksForTheTextThenBuildsWithTheLengthWord) {

@@ -27,11 +27,13 @@ using host::TestHeapCounts;
 struct HeapCase {
   const char *method;
   std::vector<Value> args;
+  // clang-format off
   Value answer;                // every request granted
   std::vector<size_t> sizes;   // the bytes of each request, in order
   Value failed;                // any one request failing
   bool unchanged = false;      // `failed` is the source built through "StringGetCString"
 };
+// clang-format on
 
 std::string Describe(const HeapCase &c) { return host::Describe(c.method, c.args); }
 
@@ -146,6 +148,7 @@ TEST_F(Heap, FoldedSearchesAnswerNotFoundWithoutTheirPatternCopy) {
 TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
   const std::string p1023(kLocalResultBytes - 1, 'p');
   Check({
+      // clang-format off
       // Results of up to kLocalResultBytes ask for nothing.
       {"Q_Replace", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World hello"), {},
        S("HelLO! World hello")},
@@ -163,6 +166,7 @@ TEST_F(Heap, ReplaceGivesTheSourceUnchangedWhenAnyRequestFails) {
       {"Q_Replace", {S(Pad + LongHello), S(Long), S("x")}, S(Pad + "x World " + Long), {65, 1173},
        S(Pad + LongHello), true},
   });
+  // clang-format on
 }
 
 std::string Repeat(const std::string &piece, int times) {
@@ -186,6 +190,7 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
   const std::string b16z40000 = std::string(16, 'b') + z40000;
   // The capacity grows as its comment in q_replace.cpp says; a capacity of
   // up to kLocalResultBytes (the first 1024) is the method's own storage.
+  // clang-format off
   Check({
       {"Q_ReplaceAll", {S(Hello), S("lo"), S("LO!")}, S("HelLO! World helLO!"), {},
        S("HelLO! World helLO!")},
@@ -213,6 +218,7 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
       // Nothing ever written: no buffer at all.
       {"Q_ReplaceAll", {S("abcabc"), S("ABC"), S("")}, S(""), {}, S("")},
   });
+  // clang-format on
 }
 
 TEST_F(Heap, MethodsThatNeedNoMemoryAskForNone) {
@@ -274,6 +280,7 @@ TEST_F(Heap, FieldWalksAskForNothingBeforeTheirRangeChecks) {
 
 TEST_F(Heap, FieldEditsOfShortRecordsAskForNothing) {
   const Value abc = S("a,b,c");
+  // clang-format off
   Check({
       {"Q_InsertField", {abc, S(","), I(2), S("X")}, S("a,X,b,c"), {}, S("a,X,b,c")},
       {"Q_InsertField", {N, S(","), I(1), S("X")}, S("X,"), {}, S("X,")},
@@ -287,6 +294,7 @@ TEST_F(Heap, FieldEditsOfShortRecordsAskForNothing) {
       {"Q_InsertField", {S("a" + Long + "b"), S(Long), I(2), S("X")},
        S("a" + Long + "X" + Long + "b"), {65}, S("a" + Long + "b"), true},
   });
+  // clang-format on
 }
 
 TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
@@ -297,6 +305,7 @@ TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
       {"Q_InsertField", {big, S(","), I(2), S("X")}, S(Pad + ",X,b,c"), {1101, 1106}, big, true},
       {"Q_InsertField", {big, S(","), I(1), S("X")}, S("X," + Pad + ",b,c"), {1106}, big, true},
       {"Q_InsertField", {N, S(","), I(1), bigValue}, S(Pad + ","), {1101}, S(""), true},
+      // clang-format off
       // A head kept in the method's storage, taken over by the whole result.
       {"Q_InsertField", {S("a,b,c"), S(","), I(2), bigValue}, S("a," + Pad + ",b,c"), {1106},
        S("a,b,c"), true},
@@ -329,6 +338,7 @@ TEST_F(Heap, FieldEditsGiveTheSourceUnchangedWhenAnyRequestFails) {
       {"Q_RemoveField", {big, N, I(2)}, big, {}, big, true},
       {"Q_ChangeField", {big, N, I(2), S("X")}, big, {}, big, true},
   });
+  // clang-format on
 }
 
 TEST_F(Heap, ResultsOfNoBytesAreBuiltFromTheBufferOrFromANullAddress) {

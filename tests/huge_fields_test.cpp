@@ -45,8 +45,10 @@ TEST_F(HugeFields, EditsUpToTheLongestResult) {
     cases.push_back({m, {Str("a"), Str(","), Int(kMax), Str("")}, {Lit("a"), Fill(kMax - 1, ',')}});
     cases.push_back({m, {Str("a"), Str(","), Int(kMax), Str("x")}, {Lit("a")}});
     cases.push_back({m, {Str(""), Str(","), Int(kMax), Str("x")}, {Fill(kMax - 1, ','), Lit("x")}});
+    // clang-format off
     cases.push_back({m, {Str("a"), Str("::"), Int(1 << 30), Str("")},
                      {Lit("a"), Fill(kMax - 1, ':')}});
+    // clang-format on
     cases.push_back({m, {Str("ab"), Str("::"), Int(1 << 30), Str("")}, {Lit("ab")}});
     // A long source, padded with one separator.
     cases.push_back({m, {source, Str(","), Int(2), Str("")}, {Fill(kMax - 1), Lit(",")}});
@@ -56,13 +58,17 @@ TEST_F(HugeFields, EditsUpToTheLongestResult) {
   const char *insert = "Q_InsertField", *change = "Q_ChangeField";
   cases.push_back({insert, {source, Str(","), Int(1), Str("")}, {Lit(","), Fill(kMax - 1)}});
   cases.push_back({insert, {source, Str(","), Int(1), Str("x")}, BytesOf(source)});
+  // clang-format off
   cases.push_back({insert, {Str(""), Str(","), Int(1), Long(kMax - 1)},
                    {Fill(kMax - 1), Lit(",")}});
+  // clang-format on
   cases.push_back({insert, {Str(""), Str(","), Int(1), Long(kMax)}, {}});
   cases.push_back({change, {withField, Str(","), Int(2), Str("c")}, {Fill(kMax - 2), Lit(",c")}});
   cases.push_back({change, {withField, Str(","), Int(2), Str("bc")}, BytesOf(withField)});
+  // clang-format off
   cases.push_back({change, {Str("a,b"), Str(","), Int(2), Long(kMax - 2)},
                    {Lit("a,"), Fill(kMax - 2)}});
+  // clang-format on
   cases.push_back({change, {Str("a,b"), Str(","), Int(2), Long(kMax - 1)}, {Lit("a,b")}});
   Expect(cases);
 }

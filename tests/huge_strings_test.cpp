@@ -177,6 +177,7 @@ TEST_F(HugeStrings, ReplaceUpToTheLongestResult) {
   const Arg full = Long(kMax, "b"), shortOne = Long(kMax - 1, "b");
   const Arg ends = Long(kMax - 2, "a", "a"), endsLonger = Long(kMax - 1, "a", "a");
   const Arg headOnly = Long(kMax - 1, "", "a"), headOnlyLonger = Long(kMax, "", "a");
+  // clang-format off
   Expect({
       {"Q_Replace", {full, Str("B"), Str("c")}, {Fill(kMax - 1), Lit("c")}},
       {"Q_Replace", {shortOne, Str("b"), Str("bc")}, {Fill(kMax - 2), Lit("bc")}},
@@ -195,6 +196,7 @@ TEST_F(HugeStrings, ReplaceUpToTheLongestResult) {
        {Lit("a"), Fill(kMax / 2), Fill(kMax / 2)}},
       {"Q_ReplaceAll", {Str("abba"), Str("b"), Long(kMax / 2)}, {Lit("abba")}},
   });
+  // clang-format on
 }
 
 }  // namespace

@@ -150,8 +150,10 @@ std::string Describe(const char *method, const std::vector<Arg> &args) {
   for (size_t i = 0; i < args.size(); i++) {
     const Arg &a = args[i];
     if (i) out += ", ";
+    // clang-format off
     if (a.kind == Arg::kInt) out += std::to_string(a.number);
     else if (a.kind == Arg::kStr) out += Hex(a.head);
+    // clang-format on
     else
       out += "long " + std::to_string(a.number) + (a.head.empty() ? "" : " " + Hex(a.head) + "..") +
              (a.tail.empty() ? "" : " .." + Hex(a.tail));
@@ -215,9 +217,11 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int64_t available = MemAvailable();
   if (available < kNeededBytes) {
+    // clang-format off
     printf("huge: skipped: the cases on 2 GiB host strings need %.1f GiB of available memory "
            "(MemAvailable in /proc/meminfo); this machine has %.1f GiB\n",
            kNeededBytes / 1073741824.0, available / 1073741824.0);
+    // clang-format on
     return 77;  // the test's SKIP_RETURN_CODE
   }
   return RUN_ALL_TESTS();

@@ -84,8 +84,9 @@ TEST(QhostCli, AnswersExpressions) {
       {{"-e", "Q_Replace(\"a\"\"b\", \"\"\"\", \"\"\"\"\"\")"}, "\"a\"\"\"\"b\"\n"},
       {{"-e", "q_mid(\"abc\", &h2, -1)"}, "\"bc\"\n"},  // names in any case, as in BASIC
       {{"-e", "Q_Mid(\"abc\", -2147483648, 2147483647)"}, "\"\"\n"},
-      {{"-e", "Nil", "-e", "\"\"", "-e", "&h80000000 ' no call"}, "Nil\n\"\"\n"
-                                                               "-2147483648\n"},
+      {{"-e", "Nil", "-e", "\"\"", "-e", "&h80000000 ' no call"},
+       "Nil\n\"\"\n"
+       "-2147483648\n"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);

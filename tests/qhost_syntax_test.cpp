@@ -36,6 +36,7 @@ TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
       {"Q_Mid(\"abc\", 2, 1)", "Q_Mid(T\"abc\", I2, I1)"},
       {"  Q_Mid( Q_Replace(s(), \"a\", \"b\") ,2,3 ) ' why",
        "Q_Mid(Q_Replace(s(), T\"a\", T\"b\"), I2, I3)"},
+      // clang-format off
       {"f(\"say \"\"hi\"\"\", \"\"\"\", \"\")", "f(T\"say \"hi\"\", T\"\"\", T\"\")"},
       {"f(\"it's\") 'comment with \"quote", "f(T\"it's\")"},
       {"f(&b\"95 5C\", &B\"955c\", &b\"\")", "f(B\"95 5C\", B\"95 5C\", B\"\")"},
@@ -48,6 +49,7 @@ TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
       {"f(\"a\" + \"b\", 1)", "f(J(T\"a\", T\"b\"), I1)"},
       {"Q_Mid(\"C:\\dir\\\", 1, 3)", "Q_Mid(T\"C:\\dir\\\", I1, I3)"},
   };
+  // clang-format on
   for (const auto &c : cases) {
     Expr e;
     size_t end = 0;
@@ -121,6 +123,7 @@ TEST(QhostSyntax, DeepNestingIsRefusedNotOverflowed) {
 TEST(QhostCp932, ConvertsUtf8ToCp932) {
   const struct {
     const char *utf8, *hex;
+    // clang-format off
   } cases[] = {
       {"", ""},
       {"abc", "61 62 63"},
@@ -132,6 +135,7 @@ TEST(QhostCp932, ConvertsUtf8ToCp932) {
       {"～", "81 60"},              // the wave dash as Windows writes it
       {"\\", "5C"},
   };
+  // clang-format on
   for (const auto &c : cases) {
     std::string out, what;
     size_t bad = 99;
@@ -145,6 +149,7 @@ TEST(QhostCp932, NamesTheFirstCharacterWithoutACp932Form) {
     const char *utf8;
     size_t index;
     const char *what;
+    // clang-format off
   } cases[] = {
       {"é", 0, "U+00E9 (é)"},
       {"日本é語", 2, "U+00E9 (é)"},
@@ -152,6 +157,7 @@ TEST(QhostCp932, NamesTheFirstCharacterWithoutACp932Form) {
       {"ab\xFF", 2, "the byte 0xFF, which is not UTF-8"},
       {"a\xE6\x97", 1, "not UTF-8"},  // cut short
   };
+  // clang-format on
   for (const auto &c : cases) {
     std::string out, what;
     size_t bad = 99;
@@ -165,6 +171,7 @@ TEST(QhostCp932, ShowsBytesWithoutAPrintableCharacterAsEscapes) {
   const struct {
     std::string bytes;
     const char *shown;
+    // clang-format off
   } cases[] = {
       {"", ""},
       {"\x95\x5C\x5C", "表\\"},
@@ -176,6 +183,7 @@ TEST(QhostCp932, ShowsBytesWithoutAPrintableCharacterAsEscapes) {
       {std::string("a\x00\t\x7F", 4), "a\\x00\\x09\\x7F"},
       {"\xF0\x40", "\\xF0@"},             // user-defined area: no character to show
   };
+  // clang-format on
   for (const auto &c : cases) EXPECT_EQ(qhost::FromCp932(c.bytes), c.shown) << c.shown;
 }
 

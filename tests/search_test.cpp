@@ -50,6 +50,7 @@ void Check(const Case &c, bool backward) {
 }
 
 TEST(SearchForward, Cases) {
+  // clang-format off
   const Case cases[] = {
       {kBytes, "xxabcab", "ab", 2},
       {kBytes, "\x82\xA0\xA0", "\xA0\xA0", 1},  // may begin on a second byte
@@ -79,6 +80,7 @@ TEST(SearchForward, Cases) {
       {kFolded, "ab\x82\xA0", "ab\x82", 0},
       {kFolded, "ab\x82", "ab\x82", 0},
   };
+  // clang-format on
   for (const Case &c : cases) Check(c, false);
 }
 
@@ -97,6 +99,7 @@ TEST(SearchForward, OneTableServesRepeatedSearches) {
 }
 
 TEST(SearchBackward, Cases) {
+  // clang-format off
   const Case cases[] = {
       {kBytes, "ab", "abc", -1},
       {kBytes, "abc", "abc", 0},
@@ -120,6 +123,7 @@ TEST(SearchBackward, Cases) {
       {kFolded, "\x82" "ab", "\x82" "aB", 0},
       {kFolded, "Hello World hello", "HELLO", 12},
   };
+  // clang-format on
   for (const Case &c : cases) Check(c, true);
 }
 
@@ -161,9 +165,11 @@ int Oracle(Kind kind, bool backward, const std::string &r, const std::string &p)
 TEST(Search, AgreesWithTheOracleOnRandomText) {
   // Lead bytes at both ends of their ranges, the second-byte traps, letters
   // in both cases, katakana, and the bytes next to the lead ranges.
+  // clang-format off
   const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x40, 0x5C, 0x7F, 0x80,
                                     0xA0, 0xB1, 0xDF, 0xFD, 'a',  'A',  'b',  'B',  'z',
                                     'Z',  '[',  '{',  ',',  0x00};
+  // clang-format on
   std::mt19937 rng(20261222);
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   for (int round = 0; round < 20000; round++) {
@@ -179,7 +185,9 @@ TEST(Search, AgreesWithTheOracleOnRandomText) {
         for (char &ch : pattern) ch = static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
     } else {
       size_t len = 1 + pick(4);
+      // clang-format off
       for (size_t i = 0; i < len; i++) pattern += static_cast<char>(alphabet[pick(sizeof alphabet)]);
+      // clang-format on
     }
     for (Kind kind : {kBytes, kChars, kFolded})
       for (bool backward : {false, true}) {
@@ -229,19 +237,22 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
         } else {
           size_t at = pick(region.size());
           pattern = region.substr(at, 1 + pick(std::min<size_t>(region.size() - at, 24)));
+          // clang-format off
           if (pick(3) == 0) pattern[pick(pattern.size())] = static_cast<char>(mixed[pick(sizeof mixed)]);
+          // clang-format on
         }
     }
     const std::string before(pick(3), static_cast<char>(0x88));
     for (Kind kind : {kBytes, kChars, kFolded})
       for (bool backward : {false, true}) {
+        // clang-format off
         ASSERT_EQ(Find(kind, backward, region, pattern, before), Oracle(kind, backward, region, pattern))
             << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
             << Hex(region);
+        // clang-format on
       }
   }
 }
-
 
 // Texts on which nearly every candidate agrees with the pattern for most of
 // its length, so that the searches finish with the two-way matcher: periodic

@@ -21,6 +21,7 @@ struct Case {
 TEST(ShiftTable, Distances) {
   constexpr Folding kExact = Folding::kExact, kFold = Folding::kAsciiFolded;
   constexpr Direction kForward = Direction::kForward, kBackward = Direction::kBackward;
+  // clang-format off
   const Case cases[] = {
       {"abdab", kExact, kForward, {{'a', 1}, {'b', 3}, {'d', 2}}},
       {"abdab", kExact, kBackward, {{'a', 3}, {'b', 1}, {'d', 2}}},
@@ -30,6 +31,7 @@ TEST(ShiftTable, Distances) {
       {"x", kFold, kBackward, {}},
       {"\x82" "a", kFold, kForward, {{0x82, 1}}},
   };
+  // clang-format on
   for (const Case &c : cases) {
     int32_t shifts[256];
     int32_t m = static_cast<int32_t>(c.pattern.size());
@@ -50,6 +52,7 @@ std::string Key(const ShiftTable &table) {
 TEST(ShiftTable, FoldedKeyKeepsSecondBytesAndFoldsTheRest) {
   const struct {
     std::string pattern, key;
+    // clang-format off
   } cases[] = {
       {"aBdAb\x82" "a", "ABDAB\x82" "a"},
       {"\x82\x82" "a", "\x82\x82" "A"},   // 82 82 is one character: the a begins the next
@@ -57,6 +60,7 @@ TEST(ShiftTable, FoldedKeyKeepsSecondBytesAndFoldsTheRest) {
       {"a\x82", "A\x82"},                 // a lead byte at the end has no second byte
       {"\x88" "abc", "\x88" "aBC"},
   };
+  // clang-format on
   for (const auto &c : cases) {
     ShiftTable table;
     ASSERT_TRUE(BuildShiftTable(&table, U(c.pattern), static_cast<int32_t>(c.pattern.size()),

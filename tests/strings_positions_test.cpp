@@ -14,6 +14,7 @@ struct Case {
 class Positions : public StringsTest {};
 
 TEST_F(Positions, Mid) {
+  // clang-format off
   const Case cases[] = {
       {S("abcdef"), 2, 3, S("bcd")},     {S("abcdef"), 1, 0, S("")},
       {S("abcdef"), 0, 3, S("")},        {S("abcdef"), -1, 3, S("")},
@@ -28,6 +29,7 @@ TEST_F(Positions, Mid) {
       {S("ab\x82"), 4, 1, S("")},        {S("\x82"), 1, 1, S("\x82")},
       {S("\x82"), 2, 1, S("")},          {S(X + X), 2, -1, S(X)},
   };
+  // clang-format on
   for (const Case &c : cases)
     EXPECT_EQ(Call("Q_Mid", {c.source, I(c.a), I(c.b)}), c.want)
         << ::testing::PrintToString(c.source) << " " << c.a << " " << c.b;
@@ -43,6 +45,7 @@ TEST_F(Positions, MidOfAnEmptySourceIsBuiltFromZeroBytesNeverNull) {
 }
 
 TEST_F(Positions, ToByteLength) {
+  // clang-format off
   const Case cases[] = {
       {S("abcdef"), 3, 0, I(3)},   {S("abcdef"), 0, 0, I(0)},     {S("abcdef"), -1, 0, I(0)},
       {S("abcdef"), 6, 0, I(6)},   {S("abcdef"), 7, 0, I(6)},     {S("abcdef"), 100, 0, I(6)},
@@ -52,12 +55,14 @@ TEST_F(Positions, ToByteLength) {
       // A lone lead byte is counted as the two bytes it should have been.
       {S("ab\x82"), 3, 0, I(4)},   {S("ab\x82"), 5, 0, I(4)},     {S("\x82"), 1, 0, I(2)},
   };
+  // clang-format on
   for (const Case &c : cases)
     EXPECT_EQ(Call("Q_ToByteLength", {c.source, I(c.a)}), c.want)
         << ::testing::PrintToString(c.source) << " " << c.a;
 }
 
 TEST_F(Positions, ToWordLength) {
+  // clang-format off
   const Case cases[] = {
       {S("abcdef"), 3, 0, I(3)},  {S("abcdef"), 0, 0, I(0)},   {S("abcdef"), -1, 0, I(0)},
       {S("abcdef"), INT32_MIN, 0, I(0)}, {S("abcdef"), 6, 0, I(6)}, {S("abcdef"), 7, 0, I(0)},
@@ -68,6 +73,7 @@ TEST_F(Positions, ToWordLength) {
       {S("a" + X + "b"), 5, 0, I(0)}, {S("ab\x82"), 3, 0, I(3)},
       {S(X + X), 1, 0, I(1)},     {S(X + X), 3, 0, I(2)},
   };
+  // clang-format on
   for (const Case &c : cases)
     EXPECT_EQ(Call("Q_ToWordLength", {c.source, I(c.a)}), c.want)
         << ::testing::PrintToString(c.source) << " " << c.a;

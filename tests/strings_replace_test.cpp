@@ -14,6 +14,7 @@ TEST_F(Replace, FirstAndEveryOccurrence) {
   const Case cases[] = {
       {S("Hello World hello"), S("lo"), S("LO!"), S("HelLO! World hello"),
        S("HelLO! World helLO!")},
+      // clang-format off
       {S("aaa"), S("aa"), S("b"), S("ba"), S("ba")},           // leftmost, no overlap
       {S("aaa"), S("a"), S("aa"), S("aaaa"), S("aaaaaa")},     // inserted text not searched
       {S("ABC"), S("b"), S("x"), S("AxC"), S("AxC")},
@@ -39,6 +40,7 @@ TEST_F(Replace, FirstAndEveryOccurrence) {
       {S("x\x82\xA0"), S("X\x82"), S("Y"), S("Y\xA0"), S("Y\xA0")},
       {S("\x82\xA0" "a\x82"), S("\x82"), S("Y"), S("\x82\xA0" "a\x82"), S("\x82\xA0" "a\x82")},
   };
+  // clang-format on
   for (const Case &c : cases) {
     EXPECT_EQ(Call("Q_Replace", {c.source, c.old, c.with}), c.first)
         << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.old);

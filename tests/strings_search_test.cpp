@@ -5,7 +5,9 @@
 namespace {
 
 // Eight characters at the byte positions 1, 3, 4, 6, 7, 8, 10 and 11.
+// clang-format off
 const std::string Src = "\x82\xA0" "a\x82\x61" "Ab\x83\x41" "cA";
+// clang-format on
 const std::string Hello = "Hello World hello";
 
 struct Case {
@@ -25,6 +27,7 @@ class Search : public StringsTest {
 };
 
 TEST_F(Search, InStrB) {
+  // clang-format off
   Check("Q_InStrB", {
       {1, S(Hello), S("hello"), 13},  {1, S(Hello), S("HELLO"), 0}, {13, S(Hello), S("hello"), 13},
       {14, S(Hello), S("hello"), 0},  {6, S(Hello), S("o"), 8},     {17, S(Hello), S("o"), 17},
@@ -38,9 +41,11 @@ TEST_F(Search, InStrB) {
       {1, S(Src), S("A"), 6},  {9, S(Src), S("A"), 9},  {10, S(Src), S("A"), 11},
       {12, S(Src), S("A"), 0},
   });
+  // clang-format on
 }
 
 TEST_F(Search, InStrComp) {
+  // clang-format off
   Check("Q_InStrComp", {
       {1, S(Hello), S("hello"), 13}, {1, S(Hello), S("HELLO"), 0}, {14, S(Hello), S("hello"), 0},
       {1, S("\x82\x41\x41"), S("A"), 2}, {1, S("\x82\x41\x41"), S("AA"), 0},
@@ -53,9 +58,11 @@ TEST_F(Search, InStrComp) {
       {1, S(Src), N, 0}, {1, N, S("A"), 0},
       {2, S("ab\x82"), S("\x82"), 3}, {4, S("ab\x82"), S("\x82"), 0},  // past a lone lead byte
   });
+  // clang-format on
 }
 
 TEST_F(Search, InStr) {
+  // clang-format off
   Check("Q_InStr", {
       {1, S(Hello), S("HELLO"), 1}, {2, S(Hello), S("hello"), 13},
       {1, S(Src), S("A"), 2}, {3, S(Src), S("A"), 4}, {5, S(Src), S("A"), 8},
@@ -66,9 +73,11 @@ TEST_F(Search, InStr) {
       {1, S("hello world"), S("O W"), 5}, {0, S(Hello), S("h"), 0}, {1, S(Hello), N, 0},
       {1, N, S("h"), 0}, {18, S(Hello), S("o"), 0},
   });
+  // clang-format on
 }
 
 TEST_F(Search, InBackStrB) {
+  // clang-format off
   const std::string aaXaa = "aa\x82\xA0" "aa";
   Check("Q_InBackStrB", {
       {1, S("abcabc"), S("abc"), 3}, {4, S("abcabc"), S("abc"), 6}, {1, S("abcxyz"), S("abc"), 6},
@@ -81,9 +90,11 @@ TEST_F(Search, InBackStrB) {
       {1, S(Hello), S("hello"), 5}, {INT32_MAX, S("abc"), S("a"), 3},
       {INT32_MAX, S("abc"), S("ab"), 0}, {INT32_MIN, S("abc"), S("a"), 0},
   });
+  // clang-format on
 }
 
 TEST_F(Search, InBackStrComp) {
+  // clang-format off
   const std::string aaXaa = "aa\x82\xA0" "aa";
   const std::string XXaX = "\x82\xA0\x82\xA0" "a\x82\xA0";
   Check("Q_InBackStrComp", {
@@ -98,9 +109,11 @@ TEST_F(Search, InBackStrComp) {
       {3, S(XXaX), S("\x82\xA0"), 3}, {INT32_MAX, S("abc"), S("abc"), 3},
       {1, S("ab\x82"), S("\x82"), 1},  // a lone lead byte is a character of its own
   });
+  // clang-format on
 }
 
 TEST_F(Search, InBackStr) {
+  // clang-format off
   Check("Q_InBackStr", {
       {1, S(Hello), S("HELLO"), 5}, {6, S(Hello), S("HELLO"), 17}, {1, S(Hello), S("hello"), 5},
       {1, S("\x82\xA0" "ab"), S("A"), 2}, {1, S("AAAAA\x83\x41" "b"), S("a"), 3},
@@ -110,6 +123,7 @@ TEST_F(Search, InBackStr) {
       // both missing second bytes count as 0.
       {1, S("x\x82\xA0"), S("x\x82"), 2},
   });
+  // clang-format on
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ struct Case {
 class StrComp : public StringsTest {};
 
 TEST_F(StrComp, Modes) {
+  // clang-format off
   const Case cases[] = {
       {S("abc"), S("abc"), 0, 0, 0},          {S("abc"), S("ABC"), 32, -32, 0},
       {S("ABC"), S("abc"), -32, 32, 0},       {S("Hello"), S("hello"), -32, 32, 0},
@@ -25,6 +26,7 @@ TEST_F(StrComp, Modes) {
       {S("\x82\xA0"), S("\x82\xA2"), -2, -2, -2}, {S("\x82\xA2"), S("\x83\xA2"), -1, -256, -256},
       {S("abcdefgh"), S("abcdXfgh"), 13, -19, -19}, {S("a"), S("\x82\xA0"), 223, 32161, 32161},
   };
+  // clang-format on
   for (const Case &c : cases) {
     const int32_t want[] = {c.mode0, c.mode1, c.mode2};
     for (int32_t mode = 0; mode < 3; mode++)

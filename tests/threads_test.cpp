@@ -28,7 +28,11 @@ const std::string Hello = "Hello World hello";
 // "StringGetCString" (the source unchanged), in each plug-in.
 const std::vector<ThreadCase> &Cases() {
   static const std::vector<ThreadCase> cases = {
-      {"Q_Mid", {S("a\x82\xA0" "b"), I(2), I(1)}, S("\x82\xA0")},
+      {"Q_Mid",
+       {S("a\x82\xA0"
+          "b"),
+        I(2), I(1)},
+       S("\x82\xA0")},
       {"Q_NthField", {S("a,b,,c"), S(","), I(2)}, S("b")},
       {"Q_Replace", {S("abc"), S("z"), S("x")}, S("abc")},
       {"Q_InsertField", {S("a,b,c"), S(""), I(2), S("X")}, S("a,b,c")},

@@ -39,8 +39,8 @@ bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *sto
 // The code point of the UTF-8 sequence at `s` (of `n` bytes), or -1.
 int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
   if (n == 0) return -1;
-  int extra = s[0] < 0x80 ? 0
-              : (s[0] >> 5) == 6 ? 1
+  int extra = s[0] < 0x80         ? 0
+              : (s[0] >> 5) == 6  ? 1
               : (s[0] >> 4) == 14 ? 2
               : (s[0] >> 3) == 30 ? 3
                                   : -1;

@@ -53,14 +53,9 @@ bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalErr
 bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
   *result = Result{};
   switch (expr.kind) {
-    case Expr::kInteger:
-      result->value = host::Value::Int(expr.integer);
-      return true;
-    case Expr::kNil:
-      return true;
-    case Expr::kBytes:
-      result->value = host::Value::Str(expr.text);
-      return true;
+    case Expr::kInteger: result->value = host::Value::Int(expr.integer); return true;
+    case Expr::kNil: return true;
+    case Expr::kBytes: result->value = host::Value::Str(expr.text); return true;
     case Expr::kText: {
       std::string bytes, what;
       size_t bad = 0;
@@ -73,8 +68,8 @@ bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalErro
           seen++;
         }
         error->column = column;
-        error->message = "the text has no CP932 form for " + what +
-                         "; write such bytes as &b\"..\"";
+        error->message =
+            "the text has no CP932 form for " + what + "; write such bytes as &b\"..\"";
         return false;
       }
       result->value = host::Value::Str(bytes);
@@ -92,8 +87,7 @@ bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalErro
       result->value = host::Value::Str(joined);
       return true;
     }
-    case Expr::kCall:
-      return Call(catalog, expr, result, error);
+    case Expr::kCall: return Call(catalog, expr, result, error);
   }
   return false;
 }

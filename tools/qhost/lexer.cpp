@@ -130,8 +130,11 @@ bool Lexer::Next(Token *token, SyntaxError *error) {
   static const struct {
     char c;
     Token::Kind kind;
-  } kPunctuation[] = {{'(', Token::kOpen},  {')', Token::kClose}, {',', Token::kComma},
-                      {'+', Token::kPlus}, {'-', Token::kMinus}};
+  } kPunctuation[] = {{'(', Token::kOpen},
+                      {')', Token::kClose},
+                      {',', Token::kComma},
+                      {'+', Token::kPlus},
+                      {'-', Token::kMinus}};
   for (const auto &p : kPunctuation) {
     if (c == p.c) {
       token->kind = p.kind;

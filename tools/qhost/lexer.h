@@ -12,8 +12,19 @@
 namespace qhost {
 
 struct Token {
-  enum Kind { kEnd, kName, kText, kBytes, kDecimal, kHex, kOpen, kClose, kComma, kPlus, kMinus }
-      kind = kEnd;
+  enum Kind {
+    kEnd,
+    kName,
+    kText,
+    kBytes,
+    kDecimal,
+    kHex,
+    kOpen,
+    kClose,
+    kComma,
+    kPlus,
+    kMinus
+  } kind = kEnd;
   size_t begin = 0, end = 0;  // byte offsets in the line
   std::string text;           // kName: as written; kText: unquoted; kBytes: the bytes
   uint64_t magnitude = 0;     // kDecimal, kHex: the digits' value, capped above 2^32

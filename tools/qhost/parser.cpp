@@ -102,8 +102,7 @@ class Parser {
         expr->text = token_.text;
         return Advance();
       case Token::kDecimal:
-      case Token::kHex:
-        return Integer(false, token_.begin, expr);
+      case Token::kHex: return Integer(false, token_.begin, expr);
       case Token::kMinus: {
         size_t begin = token_.begin;
         if (!Advance()) return false;
@@ -117,8 +116,7 @@ class Parser {
           return Advance();
         }
         return Call(expr, depth);
-      default:
-        return Unexpected("a value");
+      default: return Unexpected("a value");
     }
   }
 

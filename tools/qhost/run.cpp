@@ -43,11 +43,8 @@ bool Runner::Line(const std::string &where, const std::string &raw) {
     case LineKind::kEmpty:
       if (options_.echo) fprintf(out_, "%s\n", line.c_str());
       return true;
-    case LineKind::kError:
-      Failed(where, line, syntax.column, syntax.message);
-      return false;
-    case LineKind::kExpression:
-      break;
+    case LineKind::kError: Failed(where, line, syntax.column, syntax.message); return false;
+    case LineKind::kExpression: break;
   }
   Result result;
   EvalError error;
@@ -62,8 +59,7 @@ bool Runner::Line(const std::string &where, const std::string &raw) {
     if (!comment.empty()) comment = "   " + comment;
     fprintf(out_, "%s%s%s%s\n", TrimStart(line.substr(0, end)).c_str(), kArrow, answer.c_str(),
             comment.c_str());
-  }
-  else
+  } else
     fprintf(out_, "%s\n", answer.c_str());
   fflush(out_);
   return true;
