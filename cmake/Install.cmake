@@ -1,14 +1,15 @@
 # Installation and the release archive: the plug-in files go into Plugins/
 # under the prefix (the folder the host's plug-ins live in), qhost into bin/
-# (it finds the plug-ins in ../Plugins beside itself), the README and the
-# method reference into share/doc/.  `cpack` makes a .tar.gz of the same.
+# (it finds the plug-ins in ../Plugins beside itself), the README, the
+# method reference, the tour, the licence and the change log into
+# share/doc/.  `cpack` makes a .tar.gz of the same.
 include(GNUInstallDirs)
 
 install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
 if(TARGET qhost)
   install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES README.md docs/methods.md examples/tour.bas
+install(FILES README.md docs/methods.md examples/tour.bas LICENSE CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR TGZ)

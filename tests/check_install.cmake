@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks the layout: the plug-in
-# files in Plugins/, qhost in bin/, finding them there by itself.
+# files in Plugins/, qhost in bin/, finding them there by itself, and the
+# documents, the licence among them, in share/doc/QPlugins/.
 #   cmake -DBUILD=dir -DPREFIX=dir -DPLUGINS="Q_Strings.so;..." -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -8,7 +9,8 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file IN LISTS PLUGINS ITEMS ../bin/qhost ../share/doc/QPlugins/README.md
-        ../share/doc/QPlugins/methods.md)
+        ../share/doc/QPlugins/methods.md ../share/doc/QPlugins/LICENSE
+        ../share/doc/QPlugins/CHANGELOG.md)
   if(NOT EXISTS ${PREFIX}/Plugins/${file})
     message(FATAL_ERROR "${PREFIX}/Plugins/${file} was not installed")
   endif()

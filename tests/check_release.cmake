@@ -1,9 +1,12 @@
 # Checks the release archive of tools/release against its manifest: the
 # archive unpacks into one folder, <name>/, whose manifest.txt lists every
 # other file exactly once, with its SHA-256 and its target; every listed file
-# is there with that digest; each platform folder holds one target's files:
-# its install note and each plug-in in the file format of that target, built
-# for its processor (read from the file's own header).
+# is there with that digest.  At the top: LICENSE and CHANGELOG.md, target
+# "-".  Each platform folder holds one target's files: its install note, the
+# method reference (methods.md), the licence, and each plug-in in the file
+# format of that target, built for its processor (read from the file's own
+# header).  Every copy of LICENSE is the top one, and every methods.md the
+# same text.
 #   cmake -DARCHIVE=QPlugins-1.0.0.zip "-DPLUGINS=Q_Strings;Q_NthFields"
 #         -P check_release.cmake
 
@@ -67,21 +70,33 @@ if(NOT EXISTS ${root}/manifest.txt)
   fail("no manifest.txt")
 endif()
 
-# Every line of the manifest: "<sha256>  <folder>/<file>  <target>".
+# Every line of the manifest: "<sha256>  <folder>/<file>  <target>", or
+# "<sha256>  <file>  -" for a file at the top.
 file(STRINGS ${root}/manifest.txt lines)
 set(listed)
 set(folders)
+set(at_top)
 foreach(line IN LISTS lines)
   if(line MATCHES "^#")
     continue()
   endif()
-  if(NOT line MATCHES "^([0-9a-f]+)  ([^ /]+)/([^ /]+)  ([^ ]+)$")
+  if(line MATCHES "^([0-9a-f]+)  ([^ /]+)/([^ /]+)  ([^ ]+)$")
+    set(folder ${CMAKE_MATCH_2})
+    set(entry ${CMAKE_MATCH_2}/${CMAKE_MATCH_3})
+    set(target ${CMAKE_MATCH_4})
+    if(target STREQUAL "-")
+      fail("${entry}: a file of a platform folder names no target")
+    endif()
+  elseif(line MATCHES "^([0-9a-f]+)  ([^ /]+)  ([^ ]+)$")
+    set(folder "")
+    set(entry ${CMAKE_MATCH_2})
+    if(NOT CMAKE_MATCH_3 STREQUAL "-")
+      fail("${entry}: a file at the top has the target ${CMAKE_MATCH_3}, not -")
+    endif()
+  else()
     fail("manifest line not understood: '${line}'")
   endif()
   set(digest ${CMAKE_MATCH_1})
-  set(folder ${CMAKE_MATCH_2})
-  set(entry ${CMAKE_MATCH_2}/${CMAKE_MATCH_3})
-  set(target ${CMAKE_MATCH_4})
   if(entry IN_LIST listed)
     fail("${entry} is listed twice")
   endif()
@@ -93,18 +108,38 @@ foreach(line IN LISTS lines)
   if(NOT actual STREQUAL digest)
     fail("${entry} has the SHA-256 ${actual}, the manifest says ${digest}")
   endif()
+  set(digest_of_${entry} ${digest})
+  if(folder STREQUAL "")
+    list(APPEND at_top ${entry})
+    continue()
+  endif()
   if(DEFINED target_of_${folder} AND NOT target_of_${folder} STREQUAL target)
     fail("${folder}/ mixes the targets ${target_of_${folder}} and ${target}")
   endif()
   set(target_of_${folder} ${target})
   list(APPEND folders ${folder})
 endforeach()
-if(NOT listed)
-  fail("the manifest lists no file")
+if(NOT folders)
+  fail("the manifest lists no platform's files")
 endif()
 list(REMOVE_DUPLICATES folders)
 
-# Nothing unlisted, and each folder exactly its note and the plug-ins.
+# Fails unless the list `held` (a folder's files) is the list `wanted`,
+# naming a missing file first.
+function(check_holds where held wanted)
+  foreach(file IN LISTS wanted)
+    if(NOT file IN_LIST held)
+      fail("${where} has no ${file}")
+    endif()
+  endforeach()
+  list(SORT held)
+  list(SORT wanted)
+  if(NOT held STREQUAL wanted)
+    fail("${where} holds [${held}], not [${wanted}]")
+  endif()
+endfunction()
+
+# Nothing unlisted; the top and each folder hold exactly what they must.
 file(GLOB_RECURSE held RELATIVE ${root} ${root}/*)
 list(REMOVE_ITEM held manifest.txt)
 list(SORT held)
@@ -113,6 +148,8 @@ list(SORT sorted)
 if(NOT held STREQUAL sorted)
   fail("holds [${held}], the manifest lists [${sorted}]")
 endif()
+check_holds("the top" "${at_top}" "LICENSE;CHANGELOG.md")
+list(GET folders 0 first_folder)
 foreach(folder IN LISTS folders)
   set(target ${target_of_${folder}})
   if(NOT DEFINED format_${target})
@@ -124,16 +161,20 @@ foreach(folder IN LISTS folders)
   else()
     set(suffix .dll)
   endif()
-  set(wanted ${folder}/INSTALL.md)
+  set(wanted INSTALL.md LICENSE methods.md)
   foreach(plugin IN LISTS PLUGINS)
-    list(APPEND wanted ${folder}/${plugin}${suffix})
+    list(APPEND wanted ${plugin}${suffix})
+  endforeach()
+  file(GLOB in_folder RELATIVE ${root}/${folder} ${root}/${folder}/*)
+  check_holds("${folder}/" "${in_folder}" "${wanted}")
+  foreach(plugin IN LISTS PLUGINS)
     check_built_for(${root}/${folder}/${plugin}${suffix} ${target})
   endforeach()
-  file(GLOB in_folder RELATIVE ${root} ${root}/${folder}/*)
-  list(SORT in_folder)
-  list(SORT wanted)
-  if(NOT in_folder STREQUAL wanted)
-    fail("${folder}/ holds [${in_folder}], not [${wanted}]")
+  if(NOT "${digest_of_${folder}/LICENSE}" STREQUAL "${digest_of_LICENSE}")
+    fail("${folder}/LICENSE is not the LICENSE at the top")
+  endif()
+  if(NOT "${digest_of_${folder}/methods.md}" STREQUAL "${digest_of_${first_folder}/methods.md}")
+    fail("${folder}/methods.md is not the methods.md of ${first_folder}/")
   endif()
 endforeach()
 list(LENGTH folders count)

@@ -13,19 +13,33 @@ foreach(file IN LISTS FILES)
   list(APPEND plugins ${plugin})
 endforeach()
 
-# A fresh tree WORK/<case>/QPlugins-0 with the plug-in files, a note and
-# their manifest, whose lines are those of `target`.
+# A fresh tree WORK/<case>/QPlugins-0 as tools/release lays it out: at the
+# top the licence and the change log, in the folder the plug-in files, a
+# note, the method reference and the licence; and their manifest, whose
+# folder lines name `target`.  The files named after `target` (paths in the
+# tree) are left out, of the tree and of the manifest.
 function(make_tree case target)
   set(root ${WORK}/${case}/${name})
   file(REMOVE_RECURSE ${WORK}/${case})
   file(MAKE_DIRECTORY ${root}/${folder})
+  file(WRITE ${root}/LICENSE "The licence.\n")
+  file(WRITE ${root}/CHANGELOG.md "# Changes\n")
+  file(COPY ${root}/LICENSE DESTINATION ${root}/${folder})
   file(WRITE ${root}/${folder}/INSTALL.md "Copy the files.\n")
+  file(WRITE ${root}/${folder}/methods.md "# Method reference\n")
+  file(COPY ${FILES} DESTINATION ${root}/${folder})
+  foreach(left_out IN LISTS ARGN)
+    file(REMOVE ${root}/${left_out})
+  endforeach()
   set(manifest "# SHA-256  file  target\n")
-  foreach(file IN LISTS FILES ITEMS ${root}/${folder}/INSTALL.md)
-    get_filename_component(base ${file} NAME)
-    if(NOT EXISTS ${root}/${folder}/${base})
-      file(COPY ${file} DESTINATION ${root}/${folder})
+  foreach(top LICENSE CHANGELOG.md)
+    if(EXISTS ${root}/${top})
+      file(SHA256 ${root}/${top} digest)
+      string(APPEND manifest "${digest}  ${top}  -\n")
     endif()
+  endforeach()
+  file(GLOB held RELATIVE ${root}/${folder} ${root}/${folder}/*)
+  foreach(base IN LISTS held)
     file(SHA256 ${root}/${folder}/${base} digest)
     string(APPEND manifest "${digest}  ${folder}/${base}  ${target}\n")
   endforeach()
@@ -86,4 +100,37 @@ check(unknown_target "unknown target sparc-sun-solaris")
 make_tree(bad_line ${TRIPLE})
 file(APPEND ${WORK}/bad_line/${name}/manifest.txt "0123  ${folder}\n")
 check(bad_line "manifest line not understood")
+
+# The licence, the method reference and the change log, each missing as a
+# release that forgot to copy it would miss it: from the tree and the
+# manifest alike.
+make_tree(no_licence ${TRIPLE} ${folder}/LICENSE)
+check(no_licence "${folder}/ has no LICENSE")
+make_tree(no_reference ${TRIPLE} ${folder}/methods.md)
+check(no_reference "${folder}/ has no methods.md")
+make_tree(no_top_licence ${TRIPLE} LICENSE)
+check(no_top_licence "the top has no LICENSE")
+make_tree(no_changelog ${TRIPLE} CHANGELOG.md)
+check(no_changelog "the top has no CHANGELOG.md")
+
+# A licence that is there but unlisted, and one listed with its digest but
+# not the licence at the top.
+make_tree(unlisted_licence ${TRIPLE})
+file(STRINGS ${WORK}/unlisted_licence/${name}/manifest.txt lines)
+list(FILTER lines EXCLUDE REGEX "  ${folder}/LICENSE  ")
+list(JOIN lines "\n" kept)
+file(WRITE ${WORK}/unlisted_licence/${name}/manifest.txt "${kept}\n")
+check(unlisted_licence "the manifest lists")
+
+make_tree(other_licence ${TRIPLE} ${folder}/LICENSE)
+file(WRITE ${WORK}/other_licence/${name}/${folder}/LICENSE "Another licence.\n")
+file(SHA256 ${WORK}/other_licence/${name}/${folder}/LICENSE digest)
+file(APPEND ${WORK}/other_licence/${name}/manifest.txt "${digest}  ${folder}/LICENSE  ${TRIPLE}\n")
+check(other_licence "${folder}/LICENSE is not the LICENSE at the top")
+
+make_tree(top_with_target ${TRIPLE})
+file(READ ${WORK}/top_with_target/${name}/manifest.txt manifest)
+string(REPLACE "  CHANGELOG.md  -" "  CHANGELOG.md  ${TRIPLE}" manifest "${manifest}")
+file(WRITE ${WORK}/top_with_target/${name}/manifest.txt "${manifest}")
+check(top_with_target "CHANGELOG.md: a file at the top has the target ${TRIPLE}, not -")
 message(STATUS "the release check passes a sound archive and names each fault")
