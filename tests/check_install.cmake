@@ -9,7 +9,7 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file IN LISTS PLUGINS ITEMS ../bin/qhost ../share/doc/QPlugins/README.md
-        ../share/doc/QPlugins/methods.md ../share/doc/QPlugins/LICENSE
+        ../share/doc/QPlugins/docs/methods.md ../share/doc/QPlugins/LICENSE
         ../share/doc/QPlugins/CHANGELOG.md)
   if(NOT EXISTS ${PREFIX}/Plugins/${file})
     message(FATAL_ERROR "${PREFIX}/Plugins/${file} was not installed")
