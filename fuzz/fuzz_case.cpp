@@ -78,9 +78,10 @@ struct Input {
     return out;
   }
 
-  // A text argument: the null handle for an empty text when the flag says so.
-  Value Text(const string &bytes, int flag) const {
-    return bytes.empty() && (h[1] >> (4 + (flag > 0)) & 1) ? Value::Null() : Value::Str(bytes);
+  // A text argument, `place` 0 (the source), 1 or 2 (the second and third
+  // texts): the null handle for an empty text when h1's bit for it says so.
+  Value Text(const string &bytes, int place) const {
+    return bytes.empty() && (h[1] >> (4 + (place > 0)) & 1) ? Value::Null() : Value::Str(bytes);
   }
 
   // An integer by recipe byte r, around the byte length n and the count k.

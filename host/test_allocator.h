@@ -38,11 +38,12 @@ struct TestHeapCounts {
 
 // Clears the counts (not the live blocks) and plans the answers to come:
 // request number `failAt` from now (1 = the next one) answers null, leaving
-// any block it was to resize untouched; 0 fails nothing.  With
+// any block it was to resize untouched; kFailNone fails nothing.  With
 // `nullForZeroBytes`, every request for 0 bytes answers null, as the C
 // standard allows, and realloc(block, 0) frees the block before answering
 // null, as the GNU C library does.
-void ResetTestHeap(int64_t failAt = 0, bool nullForZeroBytes = false);
+constexpr int64_t kFailNone = 0;
+void ResetTestHeap(int64_t failAt = kFailNone, bool nullForZeroBytes = false);
 
 TestHeapCounts TestHeapNow();
 
