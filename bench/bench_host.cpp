@@ -34,10 +34,26 @@ int32_t PreparedCall::Integer() const {
   return BenchHost().CallPrepared(method, args.data(), args.size(), nullptr);
 }
 
+int64_t PreparedCall::Answer() const {
+  return method->signature.result == host::Type::kInteger ? Integer() : StringLength();
+}
+
 int64_t PreparedCall::StringLength() const {
   HostString s = nullptr;
   BenchHost().CallPrepared(method, args.data(), args.size(), &s);
   int64_t length = s ? static_cast<int64_t>(s->length) : -1;
   BenchHost().Release(s);
   return length;
+}
+
+std::vector<host::Argument> KeyArguments(const std::string &method, HostString text,
+                                         HostString key) {
+  static const HostString x = Keep("x");
+  using host::Argument;
+  if (method.compare(0, 9, "Q_Replace") == 0)
+    return {Argument::Str(text), Argument::Str(key), Argument::Str(x)};
+  if (method == "Q_CountFields") return {Argument::Str(text), Argument::Str(key)};
+  if (method.compare(0, 7, "Q_InStr") == 0 || method.compare(0, 11, "Q_InBackStr") == 0)
+    return {Argument::Int(1), Argument::Str(text), Argument::Str(key)};
+  return {Argument::Str(text), Argument::Str(key), Argument::Int(2)};
 }

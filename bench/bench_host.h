@@ -26,6 +26,15 @@ struct PreparedCall {
   int32_t Integer() const;
   // Calls, releases the result string and gives its length (-1 for null).
   int64_t StringLength() const;
+  // Integer or StringLength, as the method's declared result is.
+  int64_t Answer() const;
 };
+
+// The arguments of `method` for a text and a key, as the benchmarks on long
+// texts call the methods: (1, text, key) for the searches, (text, key, "x")
+// for the replacements, (text, key) for Q_CountFields and (text, key, 2) for
+// the other field methods.
+std::vector<host::Argument> KeyArguments(const std::string &method, HostString text,
+                                         HostString key);
 
 #endif

@@ -62,18 +62,6 @@ const Input &GetInput(Text kind, size_t n) {
   return input;
 }
 
-// The method's arguments: (1, text, key) for the searches, (text, key, "x")
-// for Q_ReplaceAll, and (text, key) or (text, key, 2) for the field methods.
-std::vector<host::Argument> Arguments(const std::string &method, HostString text, HostString key) {
-  static const HostString x = Keep("x");
-  using host::Argument;
-  if (method == "Q_ReplaceAll") return {Argument::Str(text), Argument::Str(key), Argument::Str(x)};
-  if (method == "Q_CountFields") return {Argument::Str(text), Argument::Str(key)};
-  if (method.compare(0, 7, "Q_InStr") == 0 || method.compare(0, 11, "Q_InBackStr") == 0)
-    return {Argument::Int(1), Argument::Str(text), Argument::Str(key)};
-  return {Argument::Str(text), Argument::Str(key), Argument::Int(2)};
-}
-
 void RegisterMethod(const std::string &label, const std::string &method, Text kind,
                     const std::string &key) {
   benchmark::RegisterBenchmark(
@@ -82,9 +70,8 @@ void RegisterMethod(const std::string &label, const std::string &method, Text ki
     const Input &input = GetInput(kind, static_cast<size_t>(state.range(0)));
     static std::map<std::string, HostString> keys;
     if (!keys[key]) keys[key] = Keep(key);
-    PreparedCall call{MethodNamed(method), Arguments(method, input.handle, keys[key])};
-    const bool integer = call.method->signature.result == host::Type::kInteger;
-    TimeColdCalls(state, [&] { return integer ? call.Integer() : call.StringLength(); });
+    PreparedCall call{MethodNamed(method), KeyArguments(method, input.handle, keys[key])};
+    TimeColdCalls(state, [&] { return call.Answer(); });
       })
       ->RangeMultiplier(2)
       ->Range(1 << 20, 16 << 20)
@@ -122,13 +109,13 @@ void RegisterLinearBenchmarks() {
   // occurrence, exact with the exact key, folded with the folded one.
   using S = const std::string &;
   RegisterPeer("leadrun", "walk", kLeadRun, exact,
-               [](S t, S k) { return peer::CharWalk(t, k, false, false); });
+               [](S t, S k) { return peer::CharWalk(t, k, peer::kExact, peer::kFirst); });
   RegisterPeer("leadrun", "walk-folded", kLeadRun, folded,
-               [](S t, S k) { return peer::CharWalk(t, k, true, false); });
+               [](S t, S k) { return peer::CharWalk(t, k, peer::kFolded, peer::kFirst); });
   RegisterPeer("leadrun", "walk-back", kLeadRun, exact,
-               [](S t, S k) { return peer::CharWalk(t, k, false, true); });
+               [](S t, S k) { return peer::CharWalk(t, k, peer::kExact, peer::kLast); });
   RegisterPeer("leadrun", "walk-back-folded", kLeadRun, folded,
-               [](S t, S k) { return peer::CharWalk(t, k, true, true); });
+               [](S t, S k) { return peer::CharWalk(t, k, peer::kFolded, peer::kLast); });
   for (int k : {8, 64}) {
     const std::string forward = std::string(k, 'a') + "ba", backward = "ab" + std::string(k, 'a');
     const std::string label = "horspool" + std::to_string(k);

@@ -40,6 +40,10 @@ inline int64_t HorspoolBack(const std::string &t, const std::string &k) {
   return at == t.rend() ? -1 : static_cast<int64_t>(t.rend() - at) - static_cast<int64_t>(k.size());
 }
 
+// How a peer compares letters: exactly, or with the ASCII letters of
+// one-byte characters folded.
+enum Letters { kExact, kFolded };
+
 // ASCII letters folded in one-byte characters, two-byte characters exact.
 inline bool FoldedAt(const unsigned char *c, const unsigned char *k, size_t m) {
   for (size_t i = 0; i < m;) {
@@ -54,17 +58,21 @@ inline bool FoldedAt(const unsigned char *c, const unsigned char *k, size_t m) {
   return true;
 }
 
-// Walk the characters; at each, compare.  `last` keeps walking to the end
-// and gives the last occurrence.
-inline int64_t CharWalk(const std::string &t, const std::string &k, bool fold, bool last) {
+// Which occurrence a walk gives: the first, or (walking on to the end) the
+// last.
+enum Occurrence { kFirst, kLast };
+
+// Walk the characters; at each, compare.
+inline int64_t CharWalk(const std::string &t, const std::string &k, Letters letters,
+                        Occurrence which) {
   const auto *s = reinterpret_cast<const unsigned char *>(t.data());
   const auto *key = reinterpret_cast<const unsigned char *>(k.data());
   const size_t n = t.size(), m = k.size();
   int64_t found = -1;
   for (size_t p = 0; p + m <= n; p += Lead(s[p]) ? 2 : 1) {
-    if (fold ? FoldedAt(s + p, key, m) : memcmp(s + p, key, m) == 0) {
+    if (letters == kFolded ? FoldedAt(s + p, key, m) : memcmp(s + p, key, m) == 0) {
       found = static_cast<int64_t>(p);
-      if (!last) break;
+      if (which == kFirst) break;
     }
   }
   return found;

@@ -24,10 +24,10 @@ using Text = std::string_view;
 
 inline size_t Width(Text t, size_t p) { return Lead(static_cast<unsigned char>(t[p])) ? 2 : 1; }
 
-inline bool KeyAt(Text t, size_t p, Text k, bool fold) {
+inline bool KeyAt(Text t, size_t p, Text k, Letters letters) {
   const auto *c = reinterpret_cast<const unsigned char *>(t.data() + p);
   const auto *key = reinterpret_cast<const unsigned char *>(k.data());
-  return fold ? FoldedAt(c, key, k.size()) : memcmp(c, key, k.size()) == 0;
+  return letters == kFolded ? FoldedAt(c, key, k.size()) : memcmp(c, key, k.size()) == 0;
 }
 
 // The first byte offset of `k` at or after `from`, or npos.
@@ -42,10 +42,10 @@ inline int32_t InStrB(Text t, Text k) {
 }
 
 // The character position of the first occurrence on a boundary.
-inline int32_t InStrChars(Text t, Text k, bool fold) {
+inline int32_t InStrChars(Text t, Text k, Letters letters) {
   int32_t before = 0;
   for (size_t p = 0; p + k.size() <= t.size(); p += Width(t, p), before++) {
-    if (KeyAt(t, p, k, fold)) return before + 1;
+    if (KeyAt(t, p, k, letters)) return before + 1;
   }
   return 0;
 }
@@ -60,10 +60,10 @@ inline int32_t InBackStrB(Text t, Text k) {
 
 // The position from the end of the last occurrence on a boundary: the
 // characters from it to the end.
-inline int32_t InBackStrChars(Text t, Text k, bool fold) {
+inline int32_t InBackStrChars(Text t, Text k, Letters letters) {
   int32_t count = 0, last = -1;
   for (size_t p = 0; p < t.size(); p += Width(t, p), count++) {
-    if (p + k.size() <= t.size() && KeyAt(t, p, k, fold)) last = count;
+    if (p + k.size() <= t.size() && KeyAt(t, p, k, letters)) last = count;
   }
   return last < 0 ? 0 : count - last;
 }

@@ -38,12 +38,15 @@ struct Records {
   int64_t bytes = 0;
 };
 
-const Records &GetRecords(bool csv) {
+// The lines a row runs on: the dictionary's own, or the CSV-like ones.
+enum Lines { kDictionary, kCsv };
+
+const Records &GetRecords(Lines lines) {
   static Records sets[2];
-  Records &r = sets[csv];
+  Records &r = sets[lines];
   if (r.lines.empty()) {
     for (std::string line : RecordLines()) {
-      if (csv) std::replace(line.begin(), line.end(), '/', ',');
+      if (lines == kCsv) std::replace(line.begin(), line.end(), '/', ',');
       r.lines.push_back(Keep(line));
       r.bytes += static_cast<int64_t>(line.size());
     }
@@ -100,7 +103,14 @@ FunctionPointer<R, A...> Function(const std::string &name) {
   return f;
 }
 
-void Register(const std::string &label, bool csv, CallOf plugin, CallOf peer, bool string) {
+// What a row's answers are, as its check compares them.
+enum AnswerKind { kInteger, kString };
+
+// Whether a side's run first checks every line's answers against the peer.
+enum Checked { kCheckAnswers, kTimeOnly };
+
+void Register(const std::string &label, Lines lines, CallOf plugin, CallOf peer,
+              AnswerKind answers) {
   auto finish = [](benchmark::State &state, const Records &r) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * r.bytes);
     state.counters["calls"] = static_cast<double>(r.lines.size());
@@ -113,19 +123,20 @@ void Register(const std::string &label, bool csv, CallOf plugin, CallOf peer, bo
     std::string &error = slot->second;
     for (size_t i = 0; fresh && i < r.lines.size() && error.empty(); i++) {
       Answer got = plugin(r, i), want = peer(r, i);
-      bool same = string ? (got.string == nullptr) == (want.string == nullptr) &&
-                               Of(got.string) == Of(want.string)
-                         : got.number == want.number;
+      bool same = answers == kString ? (got.string == nullptr) == (want.string == nullptr) &&
+                                           Of(got.string) == Of(want.string)
+                                     : got.number == want.number;
       Release(got);
       Release(want);
       if (!same) error = "another answer for line " + std::to_string(i + 1);
     }
     return error;
   };
-  auto timed = [=](const CallOf &call, bool checked) {
+  auto timed = [=](const CallOf &call, Checked checked) {
     return [=](benchmark::State &state) {
-      const Records &r = GetRecords(csv);
-      if (checked && !check(r).empty()) return state.SkipWithError(check(r).c_str());
+      const Records &r = GetRecords(lines);
+      if (checked == kCheckAnswers && !check(r).empty())
+        return state.SkipWithError(check(r).c_str());
       const size_t n = r.lines.size();
       for (auto _ : state) {
         for (size_t i = 0; i < n; i++) {
@@ -137,9 +148,10 @@ void Register(const std::string &label, bool csv, CallOf plugin, CallOf peer, bo
       finish(state, r);
     };
   };
-  benchmark::RegisterBenchmark(("Record/" + label + "/plugin").c_str(), timed(plugin, true))
+  benchmark::RegisterBenchmark(("Record/" + label + "/plugin").c_str(),
+                               timed(plugin, kCheckAnswers))
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("Record/" + label + "/peer").c_str(), timed(peer, false))
+  benchmark::RegisterBenchmark(("Record/" + label + "/peer").c_str(), timed(peer, kTimeOnly))
       ->Unit(benchmark::kMillisecond);
 }
 
@@ -147,7 +159,7 @@ void Register(const std::string &label, bool csv, CallOf plugin, CallOf peer, bo
 // bytes of each line made through REALBuildString and released, nothing
 // else.  Both sides of every string row pay this per call.
 void HostStringFloor(benchmark::State &state) {
-  const Records &r = GetRecords(false);
+  const Records &r = GetRecords(kDictionary);
   for (auto _ : state) {
     for (HostString line : r.lines) {
       Text t = Of(line);
@@ -165,7 +177,7 @@ void HostStringFloor(benchmark::State &state) {
 // the rows above call their methods.  The peers, plain C++ functions, pay
 // the same harness but not the call into the plug-in.
 void HostCallFloor(benchmark::State &state) {
-  const Records &r = GetRecords(false);
+  const Records &r = GetRecords(kDictionary);
   static const auto instr = Function<int32_t, int32_t, HostString, HostString>("Q_InStrB");
   static const HostString slash = Keep("/");
   const CallOf call = [](const Records &r, size_t i) { return Int(instr(0, r.lines[i], slash)); };
@@ -195,26 +207,33 @@ void RegisterRecordBenchmarks() {
   benchmark::RegisterBenchmark("Record/host-call/floor", HostCallFloor)
       ->Unit(benchmark::kMillisecond);
   // clang-format off
-  Register("Q_InStrB/slash", false, search("Q_InStrB", slash),
-           [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); }, false);
-  Register("Q_InStrComp/no", false, search("Q_InStrComp", no),
-           [=](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), kNo, false)); }, false);
-  Register("Q_InStr/slash", false, search("Q_InStr", slash),
-           [](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), "/", true)); }, false);
-  Register("Q_InBackStrB/slash", false, search("Q_InBackStrB", slash),
-           [](R r, size_t i) { return Int(peer::InBackStrB(Of(r.lines[i]), "/")); }, false);
-  Register("Q_InBackStrComp/no", false, search("Q_InBackStrComp", no),
-           [=](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), kNo, false)); },
-           false);
-  Register("Q_InBackStr/slash", false, search("Q_InBackStr", slash),
-           [](R r, size_t i) { return Int(peer::InBackStrChars(Of(r.lines[i]), "/", true)); },
-           false);
+  Register("Q_InStrB/slash", kDictionary, search("Q_InStrB", slash),
+           [](R r, size_t i) { return Int(peer::InStrB(Of(r.lines[i]), "/")); }, kInteger);
+  Register("Q_InStrComp/no", kDictionary, search("Q_InStrComp", no),
+           [=](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), kNo, peer::kExact)); },
+           kInteger);
+  Register("Q_InStr/slash", kDictionary, search("Q_InStr", slash),
+           [](R r, size_t i) { return Int(peer::InStrChars(Of(r.lines[i]), "/", peer::kFolded)); },
+           kInteger);
+  Register("Q_InBackStrB/slash", kDictionary, search("Q_InBackStrB", slash),
+           [](R r, size_t i) { return Int(peer::InBackStrB(Of(r.lines[i]), "/")); }, kInteger);
+  Register("Q_InBackStrComp/no", kDictionary, search("Q_InBackStrComp", no),
+           [=](R r, size_t i) {
+             return Int(peer::InBackStrChars(Of(r.lines[i]), kNo, peer::kExact));
+           },
+           kInteger);
+  Register("Q_InBackStr/slash", kDictionary, search("Q_InBackStr", slash),
+           [](R r, size_t i) {
+             return Int(peer::InBackStrChars(Of(r.lines[i]), "/", peer::kFolded));
+           },
+           kInteger);
   // clang-format on
   {
     auto f = Function<S, S, int32_t, int32_t>("Q_Mid");
     // clang-format off
-    Register("Q_Mid/3-8", false, [=](R r, size_t i) { return Answer{0, f(r.lines[i], 3, 8)}; },
-             [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); }, true);
+    Register("Q_Mid/3-8", kDictionary,
+             [=](R r, size_t i) { return Answer{0, f(r.lines[i], 3, 8)}; },
+             [](R r, size_t i) { return Str(peer::Mid(Of(r.lines[i]), 3, 8)); }, kString);
     // clang-format on
   }
   auto replace = [](const char *name) -> CallOf {
@@ -222,38 +241,39 @@ void RegisterRecordBenchmarks() {
     return [=](R r, size_t i) { return Answer{0, f(r.lines[i], slash, doubled)}; };
   };
   // clang-format off
-  Register("Q_Replace/slash", false, replace("Q_Replace"),
-           [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); }, true);
-  Register("Q_ReplaceAll/slash", false, replace("Q_ReplaceAll"),
-           [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); }, true);
+  Register("Q_Replace/slash", kDictionary, replace("Q_Replace"),
+           [](R r, size_t i) { return Str(peer::Replace(Of(r.lines[i]), "/", "//")); }, kString);
+  Register("Q_ReplaceAll/slash", kDictionary, replace("Q_ReplaceAll"),
+           [](R r, size_t i) { return Str(peer::ReplaceAll(Of(r.lines[i]), "/", "//")); }, kString);
   // clang-format on
   {
     auto f = Function<int32_t, S, S, int32_t>("Q_StrComp");
     auto next = [](R r, size_t i) { return r.lines[(i + 1) % r.lines.size()]; };
     // clang-format off
-    Register("Q_StrComp/0", false, [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), 0)); },
+    Register("Q_StrComp/0", kDictionary,
+             [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), 0)); },
              [=](R r, size_t i) {
                return Int(peer::StrCompBytes(Of(r.lines[i]), Of(next(r, i))));
              },
-             false);
+             kInteger);
     // clang-format on
   }
   {
     auto toBytes = Function<int32_t, S, int32_t>("Q_ToByteLength");
     auto toChars = Function<int32_t, S, int32_t>("Q_ToWordLength");
     // clang-format off
-    Register("Q_ToByteLength/20", false,
+    Register("Q_ToByteLength/20", kDictionary,
              [=](R r, size_t i) { return Int(toBytes(r.lines[i], 20)); },
-             [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); }, false);
-    Register("Q_ToWordLength/half", false,
+             [](R r, size_t i) { return Int(peer::ToByteLength(Of(r.lines[i]), 20)); }, kInteger);
+    Register("Q_ToWordLength/half", kDictionary,
              [=](R r, size_t i) { return Int(toChars(r.lines[i], Half(r, i))); },
              [](R r, size_t i) { return Int(peer::ToWordLength(Of(r.lines[i]), Half(r, i))); },
-             false);
+             kInteger);
     // clang-format on
   }
   struct Set {
     const char *label;
-    bool csv;
+    Lines lines;
     std::string sep;
   };
   static const S x = Keep("X");
@@ -265,42 +285,44 @@ void RegisterRecordBenchmarks() {
   const auto insertField = Function<S, S, S, int32_t, S>("Q_InsertField");
   const auto removeField = Function<S, S, S, int32_t>("Q_RemoveField");
   const auto changeField = Function<S, S, S, int32_t, S>("Q_ChangeField");
-  for (const Set &set : {Set{"slash", false, "/"}, Set{"space-slash", false, " /"},
-                         Set{"comma", true, ","}, Set{"comma-space", true, ", "}}) {
+  for (const Set &set : {Set{"slash", kDictionary, "/"}, Set{"space-slash", kDictionary, " /"},
+                         Set{"comma", kCsv, ","}, Set{"comma-space", kCsv, ", "}}) {
     const S sp = Keep(set.sep);
     const std::string sep = set.sep, label = set.label;
-    const bool csv = set.csv;
+    const Lines lines = set.lines;
     // clang-format off
-    Register("Q_NthField/" + label, csv,
+    Register("Q_NthField/" + label, lines,
              [=](R r, size_t i) { return Answer{0, nthField(r.lines[i], sp, 2)}; },
-             [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); }, true);
-    Register("Q_CountFields/" + label, csv,
+             [=](R r, size_t i) { return Str(peer::NthField(Of(r.lines[i]), sep, 2)); }, kString);
+    Register("Q_CountFields/" + label, lines,
              [=](R r, size_t i) { return Int(countFields(r.lines[i], sp)); },
-             [=](R r, size_t i) { return Int(peer::CountFields(Of(r.lines[i]), sep)); }, false);
-    Register("Q_FieldTop/" + label, csv,
+             [=](R r, size_t i) { return Int(peer::CountFields(Of(r.lines[i]), sep)); }, kInteger);
+    Register("Q_FieldTop/" + label, lines,
              [=](R r, size_t i) { return Int(fieldTop(r.lines[i], sp, Half(r, i))); },
              [=](R r, size_t i) { return Int(peer::FieldTop(Of(r.lines[i]), sep, Half(r, i))); },
-             false);
-    Register("Q_NthFieldTop/" + label, csv,
+             kInteger);
+    Register("Q_NthFieldTop/" + label, lines,
              [=](R r, size_t i) { return Int(nthFieldTop(r.lines[i], sp, 3)); },
-             [=](R r, size_t i) { return Int(peer::NthFieldTop(Of(r.lines[i]), sep, 3)); }, false);
-    Register("Q_FieldNumber/" + label, csv,
+             [=](R r, size_t i) { return Int(peer::NthFieldTop(Of(r.lines[i]), sep, 3)); },
+             kInteger);
+    Register("Q_FieldNumber/" + label, lines,
              [=](R r, size_t i) { return Int(fieldNumber(r.lines[i], sp, Half(r, i))); },
              [=](R r, size_t i) {
                return Int(peer::FieldNumber(Of(r.lines[i]), sep, Half(r, i)));
              },
-             false);
-    Register("Q_InsertField/" + label, csv,
+             kInteger);
+    Register("Q_InsertField/" + label, lines,
              [=](R r, size_t i) { return Answer{0, insertField(r.lines[i], sp, 2, x)}; },
              [=](R r, size_t i) { return Str(peer::InsertField(Of(r.lines[i]), sep, 2, "X")); },
-             true);
-    Register("Q_RemoveField/" + label, csv,
+             kString);
+    Register("Q_RemoveField/" + label, lines,
              [=](R r, size_t i) { return Answer{0, removeField(r.lines[i], sp, 2)}; },
-             [=](R r, size_t i) { return Str(peer::RemoveField(Of(r.lines[i]), sep, 2)); }, true);
-    Register("Q_ChangeField/" + label, csv,
+             [=](R r, size_t i) { return Str(peer::RemoveField(Of(r.lines[i]), sep, 2)); },
+             kString);
+    Register("Q_ChangeField/" + label, lines,
              [=](R r, size_t i) { return Answer{0, changeField(r.lines[i], sp, 2, x)}; },
              [=](R r, size_t i) { return Str(peer::ChangeField(Of(r.lines[i]), sep, 2, "X")); },
-             true);
+             kString);
     // clang-format on
   }
 }

@@ -34,11 +34,14 @@ void ReplacePeer(benchmark::State &state) {
                           static_cast<int64_t>(Corpus().size()));
 }
 
+// How the buffer grows: by the larger of need and 1024 bytes; or so below
+// 64 KiB and from there by the largest of need, 1024 and half the capacity,
+// as Q_ReplaceAll grows its buffer.
+enum GrowthRule { kStep1024, kGeometric };
+
 // The appends Q_ReplaceAll makes for the corpus, replayed into a realloc'd
-// buffer: `geometric` false adds the larger of need and 1024 bytes to the
-// capacity; true does so too below 64 KiB and from there adds the largest
-// of need, 1024 and half the capacity, as Q_ReplaceAll does.
-void Growth(benchmark::State &state, bool geometric) {
+// buffer grown by `rule`.
+void Growth(benchmark::State &state, GrowthRule rule) {
   const std::string &text = Corpus();
   size_t resizes = 0;
   for (auto _ : state) {
@@ -48,7 +51,7 @@ void Growth(benchmark::State &state, bool geometric) {
     auto append = [&](const char *bytes, size_t count) {
       if (capacity - used < count) {
         size_t grow = count > 1024 ? count : 1024;
-        if (geometric && capacity >= 64 * 1024 && capacity / 2 > grow) grow = capacity / 2;
+        if (rule == kGeometric && capacity >= 64 * 1024 && capacity / 2 > grow) grow = capacity / 2;
         capacity += grow;
         buffer = static_cast<char *>(realloc(buffer, capacity));
         resizes++;
@@ -77,8 +80,8 @@ void RegisterReplaceBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Q_ReplaceAll/string/slashes", ReplacePeer)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Growth/step1024/slashes", Growth, false)
+  benchmark::RegisterBenchmark("Growth/step1024/slashes", Growth, kStep1024)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Growth/geometric/slashes", Growth, true)
+  benchmark::RegisterBenchmark("Growth/geometric/slashes", Growth, kGeometric)
       ->Unit(benchmark::kMillisecond);
 }

@@ -16,6 +16,14 @@ namespace {
 
 const size_t kNeedleLengths[] = {1, 2, 3, 4, 8, 16, 64};
 
+// Whether the needle is planted in the text, and which way a method searches.
+enum Needle { kFound, kAbsent };
+enum Direction { kForward, kBackward };
+
+Direction DirectionOf(const std::string &method) {
+  return method.find("Back") != std::string::npos ? kBackward : kForward;
+}
+
 // A text for one needle: the corpus, with the needle planted near the end
 // (forward) or near the start (backward), or not at all.
 struct Workload {
@@ -24,13 +32,14 @@ struct Workload {
   HostString textHandle, needleHandle;
 };
 
-const Workload &GetWorkload(size_t m, bool found, bool backward) {
-  static std::map<std::tuple<size_t, bool, bool>, std::unique_ptr<Workload>> cache;
-  auto &slot = cache[{m, found, backward}];
+const Workload &GetWorkload(size_t m, Needle planted, Direction direction) {
+  static std::map<std::tuple<size_t, int, int>, std::unique_ptr<Workload>> cache;
+  auto &slot = cache[{m, planted, direction}];
   if (!slot) {
     const std::string &corpus = Corpus();
+    const bool found = planted == kFound;
     size_t at;
-    std::string needle = AbsentNeedle(m, backward ? 4096 : corpus.size() - 4096, &at);
+    std::string needle = AbsentNeedle(m, direction == kBackward ? 4096 : corpus.size() - 4096, &at);
     slot.reset(new Workload{found ? Planted(needle, at) : corpus, needle,
                             found ? static_cast<int64_t>(at) : -1, nullptr, nullptr});
     slot->textHandle = Keep(slot->text);
@@ -39,13 +48,12 @@ const Workload &GetWorkload(size_t m, bool found, bool backward) {
   return *slot;
 }
 
-// What each side gives for the workload: the method its position, a peer
-// its byte offset.
-int64_t Expected(const Workload &w, const std::string &method, bool peer) {
-  if (peer) return w.at;
+// What the method gives for the workload: the position of the planted
+// needle, or 0.  (A peer gives its byte offset, w.at.)
+int64_t Expected(const Workload &w, const std::string &method) {
   if (w.at < 0) return 0;
   const bool bytes = method.back() == 'B';
-  const bool back = method.find("Back") != std::string::npos;
+  const bool back = DirectionOf(method) == kBackward;
   const size_t n = w.text.size(), at = static_cast<size_t>(w.at);
   if (bytes) return back ? static_cast<int64_t>(n - at) : w.at + 1;
   int64_t before = peer::CountChars(w.text, at + 1);
@@ -64,26 +72,25 @@ void Run(benchmark::State &state, const Workload &w, int64_t want,
                           static_cast<int64_t>(w.text.size()));
 }
 
-void RegisterMethod(const std::string &method, bool found, size_t m) {
-  const bool backward = method.find("Back") != std::string::npos;
-  std::string name = method + "/plugin/" + (found ? "found/" : "absent/") + std::to_string(m);
+const char *NameOf(Needle planted) { return planted == kFound ? "found/" : "absent/"; }
+
+void RegisterMethod(const std::string &method, Needle planted, size_t m) {
+  std::string name = method + "/plugin/" + NameOf(planted) + std::to_string(m);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
-    const Workload &w = GetWorkload(m, found, backward);
+    const Workload &w = GetWorkload(m, planted, DirectionOf(method));
     PreparedCall call{MethodNamed(method),
                       {host::Argument::Int(1), host::Argument::Str(w.textHandle),
                        host::Argument::Str(w.needleHandle)}};
-    Run(state, w, Expected(w, method, false), [&] { return call.Integer(); });
+    Run(state, w, Expected(w, method), [&] { return call.Integer(); });
   })->Unit(benchmark::kMillisecond);
 }
 
-void RegisterPeer(const std::string &method, const std::string &peerName, bool found, size_t m,
+void RegisterPeer(const std::string &method, const std::string &peerName, Needle planted, size_t m,
                   int64_t (*search)(const std::string &, const std::string &)) {
-  const bool backward = method.find("Back") != std::string::npos;
-  std::string name =
-      method + "/" + peerName + "/" + (found ? "found/" : "absent/") + std::to_string(m);
+  std::string name = method + "/" + peerName + "/" + NameOf(planted) + std::to_string(m);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
-    const Workload &w = GetWorkload(m, found, backward);
-    Run(state, w, Expected(w, method, true), [&] { return search(w.text, w.needle); });
+    const Workload &w = GetWorkload(m, planted, DirectionOf(method));
+    Run(state, w, w.at, [&] { return search(w.text, w.needle); });
   })->Unit(benchmark::kMillisecond);
 }
 
@@ -91,26 +98,26 @@ void RegisterPeer(const std::string &method, const std::string &peerName, bool f
 
 void RegisterSearchBenchmarks() {
   using S = const std::string &;
-  for (bool found : {true, false}) {
+  for (Needle planted : {kFound, kAbsent}) {
     for (size_t m : kNeedleLengths) {
-      RegisterMethod("Q_InStrB", found, m);
-      RegisterPeer("Q_InStrB", "memmem", found, m, peer::Memmem);
-      RegisterPeer("Q_InStrB", "horspool", found, m, peer::Horspool);
-      RegisterMethod("Q_InStrComp", found, m);
-      RegisterPeer("Q_InStrComp", "walk", found, m,
-                   [](S t, S k) { return peer::CharWalk(t, k, false, false); });
-      RegisterMethod("Q_InStr", found, m);
-      RegisterPeer("Q_InStr", "walk", found, m,
-                   [](S t, S k) { return peer::CharWalk(t, k, true, false); });
-      RegisterMethod("Q_InBackStrB", found, m);
-      RegisterPeer("Q_InBackStrB", "walk", found, m, peer::ByteWalkBack);
-      RegisterPeer("Q_InBackStrB", "horspool", found, m, peer::HorspoolBack);
-      RegisterMethod("Q_InBackStrComp", found, m);
-      RegisterPeer("Q_InBackStrComp", "walk", found, m,
-                   [](S t, S k) { return peer::CharWalk(t, k, false, true); });
-      RegisterMethod("Q_InBackStr", found, m);
-      RegisterPeer("Q_InBackStr", "walk", found, m,
-                   [](S t, S k) { return peer::CharWalk(t, k, true, true); });
+      RegisterMethod("Q_InStrB", planted, m);
+      RegisterPeer("Q_InStrB", "memmem", planted, m, peer::Memmem);
+      RegisterPeer("Q_InStrB", "horspool", planted, m, peer::Horspool);
+      RegisterMethod("Q_InStrComp", planted, m);
+      RegisterPeer("Q_InStrComp", "walk", planted, m,
+                   [](S t, S k) { return peer::CharWalk(t, k, peer::kExact, peer::kFirst); });
+      RegisterMethod("Q_InStr", planted, m);
+      RegisterPeer("Q_InStr", "walk", planted, m,
+                   [](S t, S k) { return peer::CharWalk(t, k, peer::kFolded, peer::kFirst); });
+      RegisterMethod("Q_InBackStrB", planted, m);
+      RegisterPeer("Q_InBackStrB", "walk", planted, m, peer::ByteWalkBack);
+      RegisterPeer("Q_InBackStrB", "horspool", planted, m, peer::HorspoolBack);
+      RegisterMethod("Q_InBackStrComp", planted, m);
+      RegisterPeer("Q_InBackStrComp", "walk", planted, m,
+                   [](S t, S k) { return peer::CharWalk(t, k, peer::kExact, peer::kLast); });
+      RegisterMethod("Q_InBackStr", planted, m);
+      RegisterPeer("Q_InBackStr", "walk", planted, m,
+                   [](S t, S k) { return peer::CharWalk(t, k, peer::kFolded, peer::kLast); });
     }
   }
 }

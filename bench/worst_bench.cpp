@@ -29,6 +29,10 @@ namespace {
 enum Family { kTail, kHead, kHorspool };
 const char *const kFamilyNames[] = {"tail", "head", "horspool"};
 
+// The pattern's letters: in the text's case, or in the other one.
+enum Letters { kLower, kUpper };
+const char *const kLettersNames[] = {"lower", "upper"};
+
 std::string Text(Family family, size_t n) {
   if (family == kHorspool) return std::string(n, 'a');
   std::string text(n, 'a');
@@ -36,13 +40,13 @@ std::string Text(Family family, size_t n) {
   return text;
 }
 
-std::string Pattern(Family family, size_t m, bool upper) {
+std::string Pattern(Family family, size_t m, Letters letters) {
   std::string key = Text(family, m);
   if (family == kHorspool)
     key[m / 2] = 'b';
   else
     key[family == kTail ? m - 3 : 2] = 'c';
-  if (upper) {
+  if (letters == kUpper) {
     for (char &c : key) c = static_cast<char>(c - 'a' + 'A');
   }
   return key;
@@ -53,35 +57,23 @@ struct Input {
   HostString textHandle, keyHandle;
 };
 
-const Input &GetInput(Family family, size_t n, size_t m, bool upper) {
-  static std::map<std::tuple<int, size_t, size_t, bool>, Input> cache;
-  Input &input = cache[{family, n, m, upper}];
+const Input &GetInput(Family family, size_t n, size_t m, Letters letters) {
+  static std::map<std::tuple<int, size_t, size_t, int>, Input> cache;
+  Input &input = cache[{family, n, m, letters}];
   if (!input.textHandle) {
     static std::map<std::pair<int, size_t>, HostString> texts;
     HostString &text = texts[{family, n}];
     if (!text) text = Keep(Text(family, n));
     input.text = host::Host::Text(text);
-    input.key = Pattern(family, m, upper);
+    input.key = Pattern(family, m, letters);
     input.textHandle = text;
     input.keyHandle = Keep(input.key);
   }
   return input;
 }
 
-// The arguments, as in the other benchmarks: (1, text, key) for the
-// searches, (text, key, "x") for the replacements, (text, key) for
-// Q_CountFields and (text, key, 2) for Q_NthField.  With the pattern absent
-// each gives a fixed answer: 0, the text's length, 1 field, no field 2.
-std::vector<host::Argument> Arguments(const std::string &method, const Input &in) {
-  static const HostString x = Keep("x");
-  using host::Argument;
-  const Argument text = Argument::Str(in.textHandle), key = Argument::Str(in.keyHandle);
-  if (method.compare(0, 9, "Q_Replace") == 0) return {text, key, Argument::Str(x)};
-  if (method == "Q_CountFields") return {text, key};
-  if (method == "Q_NthField") return {text, key, Argument::Int(2)};
-  return {Argument::Int(1), text, key};
-}
-
+// With the pattern absent each method gives a fixed answer to its
+// KeyArguments: 0, the text's length, 1 field, no field 2.
 int64_t Expected(const std::string &method, const Input &in) {
   if (method.compare(0, 9, "Q_Replace") == 0) return static_cast<int64_t>(in.text.size());
   if (method == "Q_CountFields") return 1;
@@ -89,18 +81,17 @@ int64_t Expected(const std::string &method, const Input &in) {
   return 0;
 }
 
-std::string Name(Family family, bool upper, const std::string &who, size_t n, size_t m) {
-  return std::string("Worst/") + kFamilyNames[family] + (upper ? "/upper/" : "/lower/") + who +
+std::string Name(Family family, Letters letters, const std::string &who, size_t n, size_t m) {
+  return std::string("Worst/") + kFamilyNames[family] + "/" + kLettersNames[letters] + "/" + who +
          "/" + std::to_string(n) + "/" + std::to_string(m);
 }
 
-void RegisterMethod(Family family, bool upper, const std::string &method, size_t n, size_t m) {
-  benchmark::RegisterBenchmark(Name(family, upper, method, n, m).c_str(),
+void RegisterMethod(Family family, Letters letters, const std::string &method, size_t n, size_t m) {
+  benchmark::RegisterBenchmark(Name(family, letters, method, n, m).c_str(),
                                [=](benchmark::State &state) {
-    const Input &in = GetInput(family, n, m, upper);
-    PreparedCall call{MethodNamed(method), Arguments(method, in)};
-    const bool integer = call.method->signature.result == host::Type::kInteger;
-    auto once = [&] { return integer ? call.Integer() : call.StringLength(); };
+    const Input &in = GetInput(family, n, m, letters);
+    PreparedCall call{MethodNamed(method), KeyArguments(method, in.textHandle, in.keyHandle)};
+    auto once = [&] { return call.Answer(); };
     if (once() != Expected(method, in)) return state.SkipWithError("another answer");
     for (auto _ : state) benchmark::DoNotOptimize(once());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
@@ -108,9 +99,9 @@ void RegisterMethod(Family family, bool upper, const std::string &method, size_t
 }
 
 void RegisterMemmem(Family family, size_t n, size_t m) {
-  benchmark::RegisterBenchmark(Name(family, false, "memmem", n, m).c_str(),
+  benchmark::RegisterBenchmark(Name(family, kLower, "memmem", n, m).c_str(),
                                [=](benchmark::State &state) {
-    const Input &in = GetInput(family, n, m, false);
+    const Input &in = GetInput(family, n, m, kLower);
     if (peer::Memmem(in.text, in.key) != -1) return state.SkipWithError("found");
     for (auto _ : state) benchmark::DoNotOptimize(peer::Memmem(in.text, in.key));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
@@ -129,9 +120,9 @@ void RegisterWorstCaseBenchmarks() {
       for (size_t m : {size_t{64}, size_t{4} << 10, size_t{32} << 10}) {
         if (m >= n) continue;
         RegisterMemmem(family, n, m);
-        for (const char *method : exact) RegisterMethod(family, false, method, n, m);
-        for (bool upper : {false, true}) {
-          for (const char *method : folded) RegisterMethod(family, upper, method, n, m);
+        for (const char *method : exact) RegisterMethod(family, kLower, method, n, m);
+        for (Letters letters : {kLower, kUpper}) {
+          for (const char *method : folded) RegisterMethod(family, letters, method, n, m);
         }
       }
     }

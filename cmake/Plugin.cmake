@@ -45,3 +45,12 @@ function(add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
     LINK_DEPENDS ${exports})
 endfunction()
+
+# For a program that loads this build's plug-in files through the host
+# stand-in (the tests, the benchmarks): their paths as QP_STRINGS_PLUGIN and
+# QP_NTHFIELDS_PLUGIN, and the files built before it.
+function(add_plugin_paths target)
+  target_compile_definitions(${target} PRIVATE
+    QP_STRINGS_PLUGIN="$<TARGET_FILE:Q_Strings>" QP_NTHFIELDS_PLUGIN="$<TARGET_FILE:Q_NthFields>")
+  add_dependencies(${target} Q_Strings Q_NthFields)
+endfunction()

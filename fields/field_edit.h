@@ -40,10 +40,8 @@ struct FieldEdit {
 // caller gives BuildUnchanged of the source.
 bool LocateField(FieldEdit *edit, HostString source, HostString separator, int32_t fieldNumber);
 
-// The head's length: the cursor's offset.
 inline int32_t HeadLength(const FieldEdit &edit) { return CursorOffset(edit.cursor, edit.text); }
 
-// The first byte after the end of the source.
 inline const unsigned char *TextEnd(const FieldEdit &edit) {
   return edit.text.bytes + edit.text.length;
 }

@@ -38,7 +38,6 @@ struct FieldCursor {
 bool PrepareSeparator(Separator *separator, ByteSpan text);
 inline void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
-// A cursor on field 1 of the text.
 inline FieldCursor StartCursor(ByteSpan text) { return FieldCursor{text.bytes, text.length}; }
 
 // 0-based offset of the cursor's field from the first byte of the text.

@@ -8,7 +8,6 @@ HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldN
   FieldEdit edit;
   if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
-  // head, value, then from the occurrence after field n to the end.
   const unsigned char *after =
       edit.cursor.remaining > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;
   ResultBuffer *out = &edit.result;

@@ -1,6 +1,7 @@
 // Q_CountFields: one more field than there are separator occurrences.
 #include "fields/field_methods.h"
 #include "fields/field_walk.h"
+#include "frame/integer_result.h"
 
 int32_t Q_CountFields(HostString source, HostString separator) {
   ByteSpan text = ReadHostString(source), sep = ReadHostString(separator);
@@ -10,7 +11,6 @@ int32_t Q_CountFields(HostString source, HostString separator) {
   FieldCursor cursor = StartCursor(text);
   const int32_t occurrences = INT32_MAX - SkipSeparators(&cursor, s, INT32_MAX);
   ReleaseSeparator(&s);
-  // Only a 2^31 - 1 byte text made of a one-byte separator has one field
-  // more than an Integer holds; it is answered with the largest Integer.
-  return occurrences < INT32_MAX ? occurrences + 1 : INT32_MAX;
+  // 2^31 fields for a 2^31 - 1 byte text made of a one-byte separator.
+  return ClampToInteger(int64_t{occurrences} + 1);
 }

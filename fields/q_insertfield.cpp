@@ -8,7 +8,6 @@ HostString Q_InsertField(HostString source, HostString separator, int32_t fieldN
   FieldEdit edit;
   if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
-  // head, value, the separator argument, rest.
   const ByteSpan sep = edit.separator.text, rest = {edit.cursor.start, edit.cursor.remaining};
   ResultBuffer *out = &edit.result;
   if (!StartWithHead(&edit) ||

@@ -65,7 +65,6 @@ HostString BuildUnchanged(HostString source) {
   return BuildString(text, length);
 }
 
-// A request for 0 bytes goes out as one for 1 (see AllocateBuffer).
 static size_t RequestBytes(int32_t size) { return size > 0 ? static_cast<size_t>(size) : 1; }
 
 void *AllocateBuffer(int32_t size) { return malloc(RequestBytes(size)); }

@@ -78,9 +78,10 @@ struct Input {
     return out;
   }
 
-  // A text argument: the null handle for an empty text when the flag says so.
-  Value Text(const string &bytes, int flag) const {
-    return bytes.empty() && (h[1] >> (4 + (flag > 0)) & 1) ? Value::Null() : Value::Str(bytes);
+  // A text argument, `place` 0 (the source), 1 or 2 (the second and third
+  // texts): the null handle for an empty text when h1's bit for it says so.
+  Value Text(const string &bytes, int place) const {
+    return bytes.empty() && (h[1] >> (4 + (place > 0)) & 1) ? Value::Null() : Value::Str(bytes);
   }
 
   // An integer by recipe byte r, around the byte length n and the count k.
@@ -109,15 +110,6 @@ struct Input {
   }
 };
 
-int64_t CountChars(const string &s) {
-  int64_t k = 0;
-  for (size_t i = 0; i < s.size(); k++) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    i += (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
-  }
-  return k;
-}
-
 }  // namespace
 
 Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size) {
@@ -138,14 +130,15 @@ Call DecodeCall(const host::Plugin &plugin, const uint8_t *data, size_t size) {
   // position, whatever its name.
   const bool fieldNumber =
       named("separator") && call.method != "Q_FieldTop" && call.method != "Q_FieldNumber";
-  const int64_t k = !fieldNumber     ? CountChars(s)
+  const int64_t k = !fieldNumber     ? model::CountChars(s)
                     : second.empty() ? 1
                                      : model::CountFields(s, second);
   const Value texts[3] = {in.Text(s, 0), in.Text(second, 1), in.Text(in.texts[2], 2)};
   int32_t integers[2] = {Input::Integer(in.h[7], n, k), Input::Integer(in.h[8], n, k)};
   if (named("value")) {  // keep the padding beyond the last field within 1 MiB
-    const int64_t built =
-        model::EditedFieldSize(s, second, integers[0], in.texts[2], call.method == "Q_InsertField");
+    const model::Edit edit =
+        call.method == "Q_InsertField" ? model::Edit::kInsert : model::Edit::kChange;
+    const int64_t built = model::EditedFieldSize(s, second, integers[0], in.texts[2], edit);
     if (built > (1 << 20) && built <= INT32_MAX) integers[0] = static_cast<int32_t>(k + 1);
   }
   // Strings in declaration order take the source, the second text and the

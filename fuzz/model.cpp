@@ -79,11 +79,14 @@ bool ExactAt(const string &s, size_t c, const string &find) {
   return c + find.size() <= s.size() && s.compare(c, find.size(), find) == 0;
 }
 
+enum class Direction { kForward, kBackward };
+enum class Case { kExact, kFolded };
+
 // Whether `find` occurs at offset c with ASCII case ignored: the bytes from
 // c, as long as find, compare equal to it as characters.  A forward search
 // never finds a one-byte find that is a lead byte.
-bool FoldedAt(const string &s, size_t c, const string &find, bool forward) {
-  if (forward && find.size() == 1 && IsLead(At(find, 0))) return false;
+bool FoldedAt(const string &s, size_t c, const string &find, Direction direction) {
+  if (direction == Direction::kForward && find.size() == 1 && IsLead(At(find, 0))) return false;
   return c + find.size() <= s.size() && CompareFolded(s.substr(c, find.size()), find) == 0;
 }
 
@@ -91,17 +94,18 @@ bool FoldedAt(const string &s, size_t c, const string &find, bool forward) {
 // `from`, the characters counted from `from`; kNone when there is none.
 size_t NextFolded(const string &s, size_t from, const string &find) {
   for (size_t c = from; c < s.size(); c += Width(s, c))
-    if (FoldedAt(s, c, find, true)) return c;
+    if (FoldedAt(s, c, find, Direction::kForward)) return c;
   return kNone;
 }
 
 // Forward search by characters from character `start` (1-based).
-int32_t SearchChars(int32_t start, const string &source, const string &find, bool fold) {
+int32_t SearchChars(int32_t start, const string &source, const string &find, Case letters) {
   if (start <= 0 || find.empty()) return 0;
   std::vector<size_t> chars = CharStarts(source);
   for (int64_t j = start - 1; j < static_cast<int64_t>(chars.size()); j++) {
     size_t c = chars[j];
-    if (fold ? FoldedAt(source, c, find, true) : ExactAt(source, c, find))
+    if (letters == Case::kFolded ? FoldedAt(source, c, find, Direction::kForward)
+                                 : ExactAt(source, c, find))
       return static_cast<int32_t>(j + 1);
   }
   return 0;
@@ -109,13 +113,14 @@ int32_t SearchChars(int32_t start, const string &source, const string &find, boo
 
 // Backward search by characters from character `start` counted from the
 // end; a start at or beyond the first character means the first character.
-int32_t SearchCharsBack(int32_t start, const string &source, const string &find, bool fold) {
+int32_t SearchCharsBack(int32_t start, const string &source, const string &find, Case letters) {
   if (start <= 0 || find.empty()) return 0;
   std::vector<size_t> chars = CharStarts(source);
   const int64_t k = static_cast<int64_t>(chars.size());
   for (int64_t j = std::max<int64_t>(k - start, 0); j >= 0 && j < k; j--) {
     size_t c = chars[j];
-    if (fold ? FoldedAt(source, c, find, false) : ExactAt(source, c, find))
+    if (letters == Case::kFolded ? FoldedAt(source, c, find, Direction::kBackward)
+                                 : ExactAt(source, c, find))
       return static_cast<int32_t>(k - j);
   }
   return 0;
@@ -175,11 +180,11 @@ int32_t InStrB(int32_t start, const string &source, const string &find) {
 }
 
 int32_t InStrComp(int32_t start, const string &source, const string &find) {
-  return SearchChars(start, source, find, false);
+  return SearchChars(start, source, find, Case::kExact);
 }
 
 int32_t InStr(int32_t start, const string &source, const string &find) {
-  return SearchChars(start, source, find, true);
+  return SearchChars(start, source, find, Case::kFolded);
 }
 
 int32_t InBackStrB(int32_t start, const string &source, const string &find) {
@@ -197,11 +202,11 @@ int32_t InBackStrB(int32_t start, const string &source, const string &find) {
 }
 
 int32_t InBackStrComp(int32_t start, const string &source, const string &find) {
-  return SearchCharsBack(start, source, find, false);
+  return SearchCharsBack(start, source, find, Case::kExact);
 }
 
 int32_t InBackStr(int32_t start, const string &source, const string &find) {
-  return SearchCharsBack(start, source, find, true);
+  return SearchCharsBack(start, source, find, Case::kFolded);
 }
 
 string Mid(const string &source, int32_t start, int32_t length) {
@@ -250,6 +255,8 @@ int32_t ToByteLength(const string &source, int32_t length) {
   return Clamp(bytes);
 }
 
+int64_t CountChars(const string &text) { return static_cast<int64_t>(CharStarts(text).size()); }
+
 int32_t ToWordLength(const string &source, int32_t length) {
   if (length <= 0 || static_cast<int64_t>(source.size()) < length) return 0;
   int32_t count = 0;
@@ -290,19 +297,20 @@ int32_t FieldNumber(const string &source, const string &separator, int32_t point
 }
 
 int64_t EditedFieldSize(const string &source, const string &separator, int32_t field,
-                        const string &value, bool insert) {
+                        const string &value, Edit edit) {
   const int64_t n = static_cast<int64_t>(source.size()), m = static_cast<int64_t>(separator.size()),
                 v = static_cast<int64_t>(value.size());
   if (separator.empty()) return n;
   Fields f = Divide(source, separator);
   int64_t i = FieldIndex(field);
   if (i >= f.Count()) return n + (i + 1 - f.Count()) * m + v;
-  return insert ? n + v + m : n - static_cast<int64_t>(f.end[i] - f.begin[i]) + v;
+  return edit == Edit::kInsert ? n + v + m : n - static_cast<int64_t>(f.end[i] - f.begin[i]) + v;
 }
 
 string InsertField(const string &source, const string &separator, int32_t field,
                    const string &value) {
-  if (separator.empty() || EditedFieldSize(source, separator, field, value, true) > INT32_MAX)
+  if (separator.empty() ||
+      EditedFieldSize(source, separator, field, value, Edit::kInsert) > INT32_MAX)
     return source;
   Fields f = Divide(source, separator);
   int64_t i = FieldIndex(field);
@@ -322,7 +330,8 @@ string RemoveField(const string &source, const string &separator, int32_t field)
 
 string ChangeField(const string &source, const string &separator, int32_t field,
                    const string &value) {
-  if (separator.empty() || EditedFieldSize(source, separator, field, value, false) > INT32_MAX)
+  if (separator.empty() ||
+      EditedFieldSize(source, separator, field, value, Edit::kChange) > INT32_MAX)
     return source;
   Fields f = Divide(source, separator);
   int64_t i = FieldIndex(field);

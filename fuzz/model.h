@@ -70,8 +70,13 @@ std::string ChangeField(const std::string &source, const std::string &separator,
 // The byte count of what Q_InsertField / Q_ChangeField would build (before
 // the 2^31 - 1 rule), without building it: lets a caller keep away from
 // answers of gigabytes.
+enum class Edit { kInsert, kChange };
 int64_t EditedFieldSize(const std::string &source, const std::string &separator, int32_t field,
-                        const std::string &value, bool insert);
+                        const std::string &value, Edit edit);
+
+// The characters of a text: one for each character start, a lone lead byte
+// at the end included.
+int64_t CountChars(const std::string &text);
 
 }  // namespace model
 

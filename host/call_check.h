@@ -15,14 +15,11 @@
 
 namespace host {
 
-// The stand-in passes at most this many arguments (see Host::CallPrepared).
-constexpr size_t kMaxParameters = 6;
-
 // How a message names a value's kind: "an Integer", "a String", "Nil".
 const char *KindName(const Value &value);
 
 // The number of arguments: "Q_Mid takes 3 arguments, not 2", or a
-// declaration with more parameters than the stand-in passes.
+// declaration with more parameters than the stand-in passes (kMaxParameters).
 bool CountFits(const Method &method, size_t count, std::string *why);
 
 // Argument `index` (0-based, within the declaration):

@@ -14,7 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "host/test_allocator.h"
+#include "host/heap_slots.h"
 
 namespace host {
 

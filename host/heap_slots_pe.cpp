@@ -11,7 +11,7 @@
 
 #include <string.h>
 
-#include "host/test_allocator.h"
+#include "host/heap_slots.h"
 
 namespace host {
 

@@ -9,6 +9,7 @@
 
 #include "host/call_check.h"
 #include "host/hex.h"
+#include "host/library.h"
 
 namespace host {
 
@@ -95,8 +96,10 @@ struct Entries {
     Event e = Happened(Event::kCall, kEntryNames[1]);
     e.row = row;
     active->Record(e);
-    Method method{
-        row->declaration ? row->declaration : "", {}, row, active->registering_, false, {}};
+    Method method;
+    method.declaration = row->declaration ? row->declaration : "";
+    method.row = row;
+    method.plugin = active->registering_;
     method.parsed = ParseDeclaration(method.declaration, &method.signature, &method.parseError);
     std::lock_guard<std::mutex> lock(active->mutex_);
     if (active->registering_) active->registering_->methods.push_back(method);
@@ -159,8 +162,12 @@ Host::~Host() {
   active = nullptr;
 }
 
-void Host::Withhold(Entry entry, bool withheld) {
-  withheld_[static_cast<int>(entry)].store(withheld, std::memory_order_relaxed);
+void Host::Withhold(Entry entry) {
+  withheld_[static_cast<int>(entry)].store(true, std::memory_order_relaxed);
+}
+
+void Host::Offer(Entry entry) {
+  withheld_[static_cast<int>(entry)].store(false, std::memory_order_relaxed);
 }
 
 void Host::Record(Event event) {

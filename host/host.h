@@ -15,6 +15,7 @@
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <atomic>
@@ -75,10 +76,10 @@ std::string Describe(const std::string &method, const std::vector<Value> &args);
 struct Plugin;
 
 struct Method {
-  std::string declaration;      // as registered, letter for letter
-  Signature signature;          // parsed from the declaration
-  const MethodDefinition *row;  // the plug-in's own row
-  const Plugin *plugin;
+  std::string declaration;                // as registered, letter for letter
+  Signature signature;                    // parsed from the declaration
+  const MethodDefinition *row = nullptr;  // the plug-in's own row
+  const Plugin *plugin = nullptr;
   bool parsed = false;  // the declaration parsed; else parseError says why
   std::string parseError;
 };
@@ -89,6 +90,10 @@ struct Plugin {
   void (*main)(EntryResolver) = nullptr;
   std::vector<Method> methods;  // in registration order, latest main call
 };
+
+// The most arguments a call through the stand-in passes (the plug-ins'
+// longest declaration has four): each count up to it has its own call.
+constexpr size_t kMaxParameters = 6;
 
 // One argument of CallPrepared: an Integer, or a String passed as a handle
 // that the caller made (NewString) and keeps.
@@ -140,8 +145,10 @@ class Host {
   Host(const Host &) = delete;
   Host &operator=(const Host &) = delete;
 
-  // Makes the resolver answer null for `entry` (or answer again).
-  void Withhold(Entry entry, bool withheld = true);
+  // Makes the resolver answer null for `entry`, and answer again.  Every
+  // entry is offered at first.
+  void Withhold(Entry entry);
+  void Offer(Entry entry);
 
   // Opens the plug-in file and runs its REALPluginMain.  Null, with a message
   // naming the file, when it cannot be opened or has no REALPluginMain.
@@ -174,7 +181,7 @@ class Host {
   // Calls `method` with `args` as they are, for callers that repeat one call
   // many times (benchmarks): nothing is copied, parsed or checked, and with
   // recording off nothing is recorded.  The arguments must fit the
-  // declaration in number (at most 6) and kind.  Gives an Integer result, or
+  // declaration in number (at most kMaxParameters) and kind.  Gives an Integer result, or
   // 0; a String result goes to *string (when given, else it is released) and
   // stays the Host's until Release.
   int32_t CallPrepared(const Method *method, const Argument *args, size_t count,
@@ -216,11 +223,6 @@ class Host {
   Plugin *registering_ = nullptr;
   std::vector<HostString> strings_;
 };
-
-// The platform's loader: open a shared library, find a symbol, close it.
-void *OpenLibrary(const std::string &path, std::string *error);
-void *FindSymbol(void *library, const char *name);
-void CloseLibrary(void *library);
 
 }  // namespace host
 

@@ -1,7 +1,7 @@
 // Loading plug-in files on POSIX systems.
 #include <dlfcn.h>
 
-#include "host/host.h"
+#include "host/library.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 // stand-in, and are handed to the wide-character loader.
 #include <windows.h>
 
-#include "host/host.h"
+#include "host/library.h"
 
 namespace host {
 

@@ -2,9 +2,10 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include <mutex>
+
+#include "host/heap_slots.h"
 
 namespace host {
 
@@ -107,20 +108,6 @@ void Free(void *block) {
 }
 
 }  // namespace
-
-void *HeapSlots::Replacement(const char *name) {
-  static const char *const kNames[4] = {"malloc", "calloc", "realloc", "free"};
-  void *const replacements[4] = {
-      reinterpret_cast<void *>(functions.malloc), reinterpret_cast<void *>(functions.calloc),
-      reinterpret_cast<void *>(functions.realloc), reinterpret_cast<void *>(functions.free)};
-  for (int i = 0; i < 4; i++) {
-    if (strcmp(name, kNames[i]) == 0) {
-      found[i]++;
-      return replacements[i];
-    }
-  }
-  return nullptr;
-}
 
 bool RouteHeapToTestHeap(void *library, std::string *error) {
   return RewriteHeapSlots(library, HeapFunctions{&Malloc, &Calloc, &Realloc, &Free}, error);

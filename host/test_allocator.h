@@ -10,6 +10,8 @@
 //
 // The counts are process-wide, like the Host, and serve every routed
 // plug-in; they may be read and reset while no plug-in call is running.
+// A target of its own (host_test_heap), which only the tests that plan the
+// heap's answers link.
 #ifndef HOST_TEST_ALLOCATOR_H
 #define HOST_TEST_ALLOCATOR_H
 
@@ -36,41 +38,14 @@ struct TestHeapCounts {
 
 // Clears the counts (not the live blocks) and plans the answers to come:
 // request number `failAt` from now (1 = the next one) answers null, leaving
-// any block it was to resize untouched; 0 fails nothing.  With
+// any block it was to resize untouched; kFailNone fails nothing.  With
 // `nullForZeroBytes`, every request for 0 bytes answers null, as the C
 // standard allows, and realloc(block, 0) frees the block before answering
 // null, as the GNU C library does.
-void ResetTestHeap(int64_t failAt = 0, bool nullForZeroBytes = false);
+constexpr int64_t kFailNone = 0;
+void ResetTestHeap(int64_t failAt = kFailNone, bool nullForZeroBytes = false);
 
 TestHeapCounts TestHeapNow();
-
-// The test heap's entry points, as the rewritten slots call them.
-struct HeapFunctions {
-  void *(*malloc)(size_t size);
-  void *(*calloc)(size_t count, size_t size);
-  void *(*realloc)(void *block, size_t size);
-  void (*free)(void *block);
-};
-
-// The slots a rewrite found, by the name of the function each one calls.
-struct HeapSlots {
-  explicit HeapSlots(const HeapFunctions &functions) : functions(functions) {}
-
-  // The test heap's function for a slot of malloc, calloc, realloc or free,
-  // counted as found; null, and not counted, for any other name.
-  void *Replacement(const char *name);
-  // Whether malloc, realloc and free each had a slot (calloc need not).
-  bool Complete() const { return found[0] && found[2] && found[3]; }
-
-  const HeapFunctions &functions;
-  int found[4] = {};  // malloc, calloc, realloc, free
-};
-
-// The platform part: rewrites every slot through which the library calls
-// malloc, calloc, realloc or free to call the given functions instead.
-// False, with a message, when a slot cannot be rewritten or none of malloc,
-// realloc and free has one (HeapSlots::Complete).
-bool RewriteHeapSlots(void *library, const HeapFunctions &functions, std::string *error);
 
 }  // namespace host
 

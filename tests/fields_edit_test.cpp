@@ -21,16 +21,11 @@ class Edit : public FieldsTest {
  protected:
   void Check(const char *method, const std::vector<EditCase> &cases) {
     for (const EditCase &c : cases)
-      EXPECT_EQ(Call(method, {c.source, c.separator, I(c.fieldNumber), c.value}), c.want)
-          << method << "(" << ::testing::PrintToString(c.source) << ", "
-          << ::testing::PrintToString(c.separator) << ", " << c.fieldNumber << ", "
-          << ::testing::PrintToString(c.value) << ")";
+      ExpectAnswer(method, {c.source, c.separator, I(c.fieldNumber), c.value}, c.want);
   }
   void Check(const std::vector<RemoveCase> &cases) {
     for (const RemoveCase &c : cases)
-      EXPECT_EQ(Call("Q_RemoveField", {c.source, c.separator, I(c.fieldNumber)}), c.want)
-          << "Q_RemoveField(" << ::testing::PrintToString(c.source) << ", "
-          << ::testing::PrintToString(c.separator) << ", " << c.fieldNumber << ")";
+      ExpectAnswer("Q_RemoveField", {c.source, c.separator, I(c.fieldNumber)}, c.want);
   }
 };
 

@@ -31,9 +31,7 @@ class Locate : public FieldsTest {
  protected:
   void Check(const std::vector<NthCase> &cases) {
     for (const NthCase &c : cases)
-      EXPECT_EQ(Call("Q_NthField", {c.source, c.separator, I(c.fieldNumber)}), c.want)
-          << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.separator)
-          << " field " << c.fieldNumber;
+      ExpectAnswer("Q_NthField", {c.source, c.separator, I(c.fieldNumber)}, c.want);
   }
 };
 
@@ -64,8 +62,7 @@ TEST_F(Locate, CountFields) {
   };
   // clang-format on
   for (const CountCase &c : cases)
-    EXPECT_EQ(Call("Q_CountFields", {c.source, c.separator}), I(c.want))
-        << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.separator);
+    ExpectAnswer("Q_CountFields", {c.source, c.separator}, I(c.want));
 }
 
 TEST_F(Locate, NthFieldTakesTheFieldInPlace) {
@@ -144,10 +141,8 @@ TEST_F(Locate, FieldTopAndFieldNumberByBytePosition) {
   };
   // clang-format on
   for (const PositionCase &c : cases) {
-    std::string what = ::testing::PrintToString(c.source) + " " +
-                       ::testing::PrintToString(c.separator) + " at " + std::to_string(c.position);
-    EXPECT_EQ(Call("Q_FieldTop", {c.source, c.separator, I(c.position)}), I(c.top)) << what;
-    EXPECT_EQ(Call("Q_FieldNumber", {c.source, c.separator, I(c.position)}), I(c.number)) << what;
+    ExpectAnswer("Q_FieldTop", {c.source, c.separator, I(c.position)}, I(c.top));
+    ExpectAnswer("Q_FieldNumber", {c.source, c.separator, I(c.position)}, I(c.number));
   }
 }
 
@@ -170,9 +165,7 @@ TEST_F(Locate, NthFieldTop) {
   };
   // clang-format on
   for (const TopCase &c : cases)
-    EXPECT_EQ(Call("Q_NthFieldTop", {c.source, c.separator, I(c.fieldNumber)}), I(c.want))
-        << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.separator)
-        << " field " << c.fieldNumber;
+    ExpectAnswer("Q_NthFieldTop", {c.source, c.separator, I(c.fieldNumber)}, I(c.want));
 }
 
 TEST_F(Locate, FieldTopOfFieldNumberAgreesWithNthFieldTop) {

@@ -144,7 +144,7 @@ TEST_F(Frame, ANullResolverIsNeverCalledAndLeavesUnboundEntriesMissing) {
 TEST_F(Frame, EntriesFoundLaterAreBoundAtTheirNextUse) {
   const host::Plugin *plugin = Load({Entry::kPluginRegisterMethod});
   EXPECT_TRUE(plugin->methods.empty());
-  host_.Withhold(Entry::kPluginRegisterMethod, false);
+  host_.Offer(Entry::kPluginRegisterMethod);
   host_.RunMain(plugin);
   EXPECT_EQ(plugin->methods.size(), 12u);
 }

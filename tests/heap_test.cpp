@@ -98,7 +98,7 @@ class Heap : public FreshHostTest {
   void Check(const std::vector<HeapCase> &cases) {
     for (const HeapCase &c : cases) {
       std::string what = Describe(c);
-      EXPECT_EQ(Run(c, 0), c.answer) << what;
+      EXPECT_EQ(Run(c, host::kFailNone), c.answer) << what;
       EXPECT_TRUE(SameSizes(counts_.sizes, c.sizes))
           << what << " asked for " << Sizes(counts_.sizes) << ", not " << Sizes(c.sizes);
       ExpectClean(what);
@@ -365,7 +365,7 @@ TEST_F(Heap, ResultsOfNoBytesAreBuiltFromTheBufferOrFromANullAddress) {
   for (const EmptyCase &e : cases) {
     const HeapCase c = {e.method, e.args, e.answer, {}, {}};  // its requests not compared
     std::string what = Describe(c);
-    EXPECT_EQ(Run(c, 0, e.nullForZeroBytes), c.answer) << what;
+    EXPECT_EQ(Run(c, host::kFailNone, e.nullForZeroBytes), c.answer) << what;
     ExpectClean(what);
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u) << what;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int32_t kMin = INT32_MIN;
 // The long texts are zero bytes, so with this one-byte separator they are
 // made of nothing but separators.
 const std::string Zero(1, '\0');
@@ -22,7 +21,7 @@ TEST_F(HugeFields, CountsAndTopsOfSeparatorsOnly) {
       {"Q_CountFields", {Long(kMax), Str(Zero)}, kMax},
       {"Q_NthFieldTop", {Long(kMax), Str(Zero), Int(kMin)}, 1},
       // Field 2^31 - 1 is the empty one after the last separator.
-      {"Q_NthFieldTop", {Long(kMax, "", "a"), Str(Zero), Int(kMax)}, kMax},
+      {"Q_NthFieldTop", {Long(kMax, "a"), Str(Zero), Int(kMax)}, kMax},
   });
 }
 
@@ -38,7 +37,7 @@ TEST_F(HugeFields, CountsAndTopsThatFit) {
 // with a long source or a long value, to exactly 2^31 - 1 bytes (built) and
 // to one more (the source unchanged).
 TEST_F(HugeFields, EditsUpToTheLongestResult) {
-  const Arg source = Long(kMax - 1), withField = Long(kMax, ",b");
+  const Arg source = Long(kMax - 1), withField = LongEnding(kMax, ",b");
   std::vector<StringCase> cases;
   for (const char *m : {"Q_InsertField", "Q_ChangeField"}) {
     // Padding alone: 2^31 - 2 separators after a one-byte source.

@@ -76,14 +76,9 @@ class Arguments {
   std::vector<unsigned char *> written_;
 };
 
+// Bytes of an answer as messages show them (host/hex.h).
 std::string HexBytes(const unsigned char *p, size_t n) {
-  std::string out;
-  char piece[4];
-  for (size_t i = 0; i < n; i++) {
-    snprintf(piece, sizeof piece, "%s%02X", i ? " " : "", p[i]);
-    out += piece;
-  }
-  return out;
+  return Hex(std::string(reinterpret_cast<const char *>(p), n));
 }
 
 // The first offset where `bytes` differ from `count` copies of `byte`, or

@@ -20,6 +20,7 @@
 #include "tests/plugin_test.h"
 
 constexpr int32_t kMax = INT32_MAX;  // 2^31 - 1, the longest host string
+constexpr int32_t kMin = INT32_MIN;
 
 // One argument of a case: an Integer, a short String, or a long text.
 struct Arg {
@@ -30,10 +31,14 @@ struct Arg {
 };
 inline Arg Int(int32_t v) { return Arg{Arg::kInt, v, {}, {}}; }
 inline Arg Str(std::string bytes) { return Arg{Arg::kStr, 0, std::move(bytes), {}}; }
-// A text of `length` bytes: `head`, zero bytes, `tail`.  Long arguments of
+// A text of `length` bytes: `head`, zero bytes, `tail`, in that order; and
+// the most common one, with only its last bytes written.  Long arguments of
 // one call are distinct texts, also when their lengths are equal.
-inline Arg Long(int32_t length, std::string tail = {}, std::string head = {}) {
+inline Arg Long(int32_t length, std::string head = {}, std::string tail = {}) {
   return Arg{Arg::kLong, length, std::move(head), std::move(tail)};
+}
+inline Arg LongEnding(int32_t length, std::string tail) {
+  return Long(length, {}, std::move(tail));
 }
 
 // A piece of an expected String answer: `count` copies of `byte`, or the
@@ -70,7 +75,6 @@ class HugeTest : public PluginTest {
  protected:
   static void TearDownTestSuite();
 
-  // Makes each call and checks its answer.
   static void Expect(const std::vector<IntegerCase> &cases);
   static void Expect(const std::vector<StringCase> &cases);
 

@@ -84,6 +84,11 @@ Value PluginTest::Call(const std::string &name, const std::vector<Value> &args) 
   return result;
 }
 
+void PluginTest::ExpectAnswer(const std::string &name, const std::vector<Value> &args,
+                              const Value &want) {
+  EXPECT_EQ(Call(name, args), want) << host::Describe(name, args);
+}
+
 std::vector<host::Event> PluginTest::CallsDuring(const std::function<void()> &run) {
   host_->ClearEvents();
   host_->SetRecording(true);

@@ -41,6 +41,10 @@ class PluginTest : public ::testing::Test {
 
   // Calls the method; a call the stand-in refuses fails the test.
   static Value Call(const std::string &name, const std::vector<Value> &args);
+  // Expects the method's answer to be `want`; a failure names the call as
+  // host::Describe does: "Q_Mid('61 82 A0', 2, -1)".
+  static void ExpectAnswer(const std::string &name, const std::vector<Value> &args,
+                           const Value &want);
   static host::Host &Host() { return *host_; }
   // The entry calls the plug-in makes while `run` runs, in order: events are
   // recorded for that time only.

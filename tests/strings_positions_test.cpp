@@ -30,9 +30,7 @@ TEST_F(Positions, Mid) {
       {S("\x82"), 2, 1, S("")},          {S(X + X), 2, -1, S(X)},
   };
   // clang-format on
-  for (const Case &c : cases)
-    EXPECT_EQ(Call("Q_Mid", {c.source, I(c.a), I(c.b)}), c.want)
-        << ::testing::PrintToString(c.source) << " " << c.a << " " << c.b;
+  for (const Case &c : cases) ExpectAnswer("Q_Mid", {c.source, I(c.a), I(c.b)}, c.want);
 }
 
 TEST_F(Positions, MidOfAnEmptySourceIsBuiltFromZeroBytesNeverNull) {
@@ -56,9 +54,7 @@ TEST_F(Positions, ToByteLength) {
       {S("ab\x82"), 3, 0, I(4)},   {S("ab\x82"), 5, 0, I(4)},     {S("\x82"), 1, 0, I(2)},
   };
   // clang-format on
-  for (const Case &c : cases)
-    EXPECT_EQ(Call("Q_ToByteLength", {c.source, I(c.a)}), c.want)
-        << ::testing::PrintToString(c.source) << " " << c.a;
+  for (const Case &c : cases) ExpectAnswer("Q_ToByteLength", {c.source, I(c.a)}, c.want);
 }
 
 TEST_F(Positions, ToWordLength) {
@@ -74,9 +70,7 @@ TEST_F(Positions, ToWordLength) {
       {S(X + X), 1, 0, I(1)},     {S(X + X), 3, 0, I(2)},
   };
   // clang-format on
-  for (const Case &c : cases)
-    EXPECT_EQ(Call("Q_ToWordLength", {c.source, I(c.a)}), c.want)
-        << ::testing::PrintToString(c.source) << " " << c.a;
+  for (const Case &c : cases) ExpectAnswer("Q_ToWordLength", {c.source, I(c.a)}, c.want);
 }
 
 }  // namespace

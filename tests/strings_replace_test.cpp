@@ -42,10 +42,8 @@ TEST_F(Replace, FirstAndEveryOccurrence) {
   };
   // clang-format on
   for (const Case &c : cases) {
-    EXPECT_EQ(Call("Q_Replace", {c.source, c.old, c.with}), c.first)
-        << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.old);
-    EXPECT_EQ(Call("Q_ReplaceAll", {c.source, c.old, c.with}), c.all)
-        << ::testing::PrintToString(c.source) << " " << ::testing::PrintToString(c.old);
+    ExpectAnswer("Q_Replace", {c.source, c.old, c.with}, c.first);
+    ExpectAnswer("Q_ReplaceAll", {c.source, c.old, c.with}, c.all);
   }
 }
 

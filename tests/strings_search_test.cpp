@@ -19,10 +19,7 @@ struct Case {
 class Search : public StringsTest {
  protected:
   void Check(const char *method, const std::vector<Case> &cases) {
-    for (const Case &c : cases)
-      EXPECT_EQ(Call(method, {I(c.start), c.source, c.find}), I(c.want))
-          << method << "(" << c.start << ", " << ::testing::PrintToString(c.source) << ", "
-          << ::testing::PrintToString(c.find) << ")";
+    for (const Case &c : cases) ExpectAnswer(method, {I(c.start), c.source, c.find}, I(c.want));
   }
 };
 

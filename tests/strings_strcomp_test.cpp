@@ -30,11 +30,9 @@ TEST_F(StrComp, Modes) {
   for (const Case &c : cases) {
     const int32_t want[] = {c.mode0, c.mode1, c.mode2};
     for (int32_t mode = 0; mode < 3; mode++)
-      EXPECT_EQ(Call("Q_StrComp", {c.a, c.b, I(mode)}), I(want[mode]))
-          << ::testing::PrintToString(c.a) << " " << ::testing::PrintToString(c.b) << " mode "
-          << mode;
+      ExpectAnswer("Q_StrComp", {c.a, c.b, I(mode)}, I(want[mode]));
     for (int32_t mode : {3, -1, 100, INT32_MIN, INT32_MAX})
-      EXPECT_EQ(Call("Q_StrComp", {c.a, c.b, I(mode)}), I(0)) << "mode " << mode;
+      ExpectAnswer("Q_StrComp", {c.a, c.b, I(mode)}, I(0));
   }
 }
 
