@@ -15,21 +15,27 @@
 namespace {
 
 enum Kind { kBytes, kChars, kFolded };
-constexpr const char *kKindNames[] = {"Bytes", "Chars", "CharsFolded"};
+constexpr Direction kForward = Direction::kForward, kBackward = Direction::kBackward;
 
-const SearchKind &Row(Kind kind, bool backward) {
+const SearchKind &Row(Kind kind, Direction direction) {
   static const SearchKind forward[] = {kFindBytes, kFindChars, kFindCharsFolded};
   static const SearchKind back[] = {kFindBytesBack, kFindCharsBack, kFindCharsFoldedBack};
-  return backward ? back[kind] : forward[kind];
+  return direction == kForward ? forward[kind] : back[kind];
+}
+
+// "CharsFoldedBack" and the like, for failure messages.
+std::string Name(Kind kind, Direction direction) {
+  static const char *const names[] = {"Bytes", "Chars", "CharsFolded"};
+  return std::string(names[kind]) + (direction == kForward ? "" : "Back");
 }
 
 // Offset of the occurrence found in `region`, or -1.  `before` bytes precede
 // the region in memory, to show that the searches never look at them.
-int Find(Kind kind, bool backward, const std::string &region, const std::string &pattern,
+int Find(Kind kind, Direction direction, const std::string &region, const std::string &pattern,
          const std::string &before = "") {
   ExactBuffer text(before + region), find(pattern);
   ShiftTable table;
-  EXPECT_TRUE(BuildShiftTable(&table, find.data(), find.size(), Row(kind, backward)));
+  EXPECT_TRUE(BuildShiftTable(&table, find.data(), find.size(), Row(kind, direction)));
   const unsigned char *start = text.data() + before.size();
   const unsigned char *found = Search(table, start, static_cast<int32_t>(region.size()));
   FreeShiftTable(&table);
@@ -43,10 +49,9 @@ struct Case {
   std::string before = "";
 };
 
-void Check(const Case &c, bool backward) {
-  EXPECT_EQ(Find(c.kind, backward, c.region, c.pattern, c.before), c.want)
-      << kKindNames[c.kind] << (backward ? "Back" : "") << " of " << Hex(c.pattern) << " in "
-      << Hex(c.region);
+void Check(const Case &c, Direction direction) {
+  EXPECT_EQ(Find(c.kind, direction, c.region, c.pattern, c.before), c.want)
+      << Name(c.kind, direction) << " of " << Hex(c.pattern) << " in " << Hex(c.region);
 }
 
 TEST(SearchForward, Cases) {
@@ -81,7 +86,7 @@ TEST(SearchForward, Cases) {
       {kFolded, "ab\x82", "ab\x82", 0},
   };
   // clang-format on
-  for (const Case &c : cases) Check(c, false);
+  for (const Case &c : cases) Check(c, kForward);
 }
 
 TEST(SearchForward, OneTableServesRepeatedSearches) {
@@ -124,18 +129,20 @@ TEST(SearchBackward, Cases) {
       {kFolded, "Hello World hello", "HELLO", 12},
   };
   // clang-format on
-  for (const Case &c : cases) Check(c, true);
+  for (const Case &c : cases) Check(c, kBackward);
 }
 
 // The oracle: walk the region's characters (every byte, for kBytes) and
 // compare at each, the simplest reading of what each search finds.
-bool MatchesAt(Kind kind, bool backward, const std::string &r, size_t c, const std::string &p) {
+bool MatchesAt(Kind kind, Direction direction, const std::string &r, size_t c,
+               const std::string &p) {
   if (c + p.size() > r.size()) return false;
   if (kind != kFolded) return r.compare(c, p.size(), p) == 0;
   // The forward walk for one byte steps over two-byte characters unread, so
   // a lone lead byte is never found forward; backward it matches the lead
   // byte of a character, its missing second byte counting as 0.
-  if (!backward && p.size() == 1 && IsLeadByte(static_cast<unsigned char>(p[0]))) return false;
+  if (direction == kForward && p.size() == 1 && IsLeadByte(static_cast<unsigned char>(p[0])))
+    return false;
   for (size_t i = 0; i < p.size();) {
     unsigned char t = static_cast<unsigned char>(r[c + i]), q = static_cast<unsigned char>(p[i]);
     if (IsLeadByte(t)) {
@@ -150,16 +157,34 @@ bool MatchesAt(Kind kind, bool backward, const std::string &r, size_t c, const s
   return true;
 }
 
-int Oracle(Kind kind, bool backward, const std::string &r, const std::string &p) {
+int Oracle(Kind kind, Direction direction, const std::string &r, const std::string &p) {
   int found = -1;
   for (size_t c = 0; c < r.size();) {
-    if (MatchesAt(kind, backward, r, c, p)) {
+    if (MatchesAt(kind, direction, r, c, p)) {
       found = static_cast<int>(c);
-      if (!backward) break;
+      if (direction == kForward) break;
     }
     c += kind == kBytes ? 1 : static_cast<size_t>(CharWidth(static_cast<unsigned char>(r[c])));
   }
   return found;
+}
+
+// Every kind in both directions on one region against the oracle, `before`
+// as for Find; a failure names the search, the pattern and the region.
+::testing::AssertionResult AllAgreeWithTheOracle(const std::string &region,
+                                                 const std::string &pattern,
+                                                 const std::string &before = "") {
+  for (Kind kind : {kBytes, kChars, kFolded})
+    for (Direction direction : {kForward, kBackward}) {
+      const int got = Find(kind, direction, region, pattern, before);
+      const int want = Oracle(kind, direction, region, pattern);
+      if (got != want)
+        return ::testing::AssertionFailure()
+               << Name(kind, direction) << " of " << Hex(pattern) << " in " << Hex(region)
+               << (before.empty() ? "" : " after " + Hex(before)) << ": " << got << ", not "
+               << want;
+    }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(Search, AgreesWithTheOracleOnRandomText) {
@@ -189,13 +214,7 @@ TEST(Search, AgreesWithTheOracleOnRandomText) {
       for (size_t i = 0; i < len; i++) pattern += static_cast<char>(alphabet[pick(sizeof alphabet)]);
       // clang-format on
     }
-    for (Kind kind : {kBytes, kChars, kFolded})
-      for (bool backward : {false, true}) {
-        int want = Oracle(kind, backward, region, pattern);
-        int got = Find(kind, backward, region, pattern);
-        ASSERT_EQ(got, want) << kKindNames[kind] << (backward ? "Back" : "") << " of "
-                             << Hex(pattern) << " in " << Hex(region);
-      }
+    ASSERT_TRUE(AllAgreeWithTheOracle(region, pattern));
   }
 }
 
@@ -243,14 +262,7 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
         }
     }
     const std::string before(pick(3), static_cast<char>(0x88));
-    for (Kind kind : {kBytes, kChars, kFolded})
-      for (bool backward : {false, true}) {
-        // clang-format off
-        ASSERT_EQ(Find(kind, backward, region, pattern, before), Oracle(kind, backward, region, pattern))
-            << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
-            << Hex(region);
-        // clang-format on
-      }
+    ASSERT_TRUE(AllAgreeWithTheOracle(region, pattern, before));
   }
 }
 
@@ -311,15 +323,8 @@ TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
         regions.push_back(region);
       }
       for (const std::string &region : regions)
-        for (Kind kind : {kBytes, kChars, kFolded})
-          for (bool backward : {false, true}) {
-            for (const std::string &before : {std::string(), std::string("\x88")}) {
-              ASSERT_EQ(Find(kind, backward, region, f.pattern, before),
-                        Oracle(kind, backward, region, f.pattern))
-                  << f.name << ", k " << k << ": " << kKindNames[kind] << (backward ? "Back" : "")
-                  << " of " << f.pattern.size() << " bytes in " << Hex(region);
-            }
-          }
+        for (const std::string &before : {std::string(), std::string("\x88")})
+          ASSERT_TRUE(AllAgreeWithTheOracle(region, f.pattern, before)) << f.name << ", k " << k;
     }
   }
 }
@@ -345,11 +350,7 @@ TEST(Search, AgreesWithTheOracleOnLongPeriodicText) {
           static_cast<char>(alphabet[pick(sizeof alphabet)]);
     if (pick(3) == 0)
       for (char &ch : pattern) ch = static_cast<char>(FoldAscii(static_cast<unsigned char>(ch)));
-    for (Kind kind : {kBytes, kChars, kFolded})
-      for (bool backward : {false, true})
-        ASSERT_EQ(Find(kind, backward, region, pattern), Oracle(kind, backward, region, pattern))
-            << kKindNames[kind] << (backward ? "Back" : "") << " of " << Hex(pattern) << " in "
-            << Hex(region);
+    ASSERT_TRUE(AllAgreeWithTheOracle(region, pattern));
   }
 }
 
