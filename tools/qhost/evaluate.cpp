@@ -1,9 +1,11 @@
 #include "tools/qhost/evaluate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/call_check.h"
 #include "tools/qhost/cp932.h"
+#include "tools/qhost/utf8.h"
 
 namespace qhost {
 
@@ -61,13 +63,9 @@ bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalErro
       size_t bad = 0;
       if (!ToCp932(expr.text, &bytes, &bad, &what)) {
         // Past the opening quote; a quote in the text was written as two.
-        size_t column = expr.column + 1 + bad, seen = 0;
-        for (size_t i = 0; i < expr.text.size() && seen < bad; i++) {
-          if ((static_cast<unsigned char>(expr.text[i]) & 0xC0) == 0x80) continue;
-          if (expr.text[i] == '"') column++;
-          seen++;
-        }
-        error->column = column;
+        auto before = expr.text.begin() + static_cast<ptrdiff_t>(Utf8CharOffset(expr.text, bad));
+        error->column =
+            expr.column + 1 + bad + static_cast<size_t>(std::count(expr.text.begin(), before, '"'));
         error->message =
             "the text has no CP932 form for " + what + "; write such bytes as &b\"..\"";
         return false;

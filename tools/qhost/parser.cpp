@@ -28,6 +28,9 @@ const char *Describe(const Token &t) {
   return "?";
 }
 
+// The sign written before a number.
+enum class Sign { kNone, kMinus };
+
 class Parser {
  public:
   Parser(const std::string &line, SyntaxError *error) : line_(line), lexer_(line), error_(error) {}
@@ -73,12 +76,12 @@ class Parser {
     return lexer_.Next(&token_, error_);
   }
 
-  bool Integer(bool negative, size_t begin, Expr *expr) {
+  bool Integer(Sign sign, size_t begin, Expr *expr) {
     // The value with its sign, in 64 bits, where no 32-bit case can overflow.
     int64_t value = static_cast<int64_t>(token_.magnitude);
     if (token_.kind == Token::kHex && token_.magnitude <= 0xFFFFFFFFu && value > INT32_MAX)
       value -= int64_t{1} << 32;  // the 32-bit pattern
-    if (negative) value = -value;
+    if (sign == Sign::kMinus) value = -value;
     if (token_.magnitude > 0xFFFFFFFFu || value < INT32_MIN || value > INT32_MAX) {
       std::string written = line_.substr(begin, token_.end - begin);
       return Fail(begin, written + " is out of the Integer range -2147483648 to 2147483647" +
@@ -102,13 +105,13 @@ class Parser {
         expr->text = token_.text;
         return Advance();
       case Token::kDecimal:
-      case Token::kHex: return Integer(false, token_.begin, expr);
+      case Token::kHex: return Integer(Sign::kNone, token_.begin, expr);
       case Token::kMinus: {
         size_t begin = token_.begin;
         if (!Advance()) return false;
         if (token_.kind != Token::kDecimal && token_.kind != Token::kHex)
           return Fail(begin, "\"-\" goes only before a number");
-        return Integer(true, begin, expr);
+        return Integer(Sign::kMinus, begin, expr);
       }
       case Token::kName:
         if (strcasecmp(token_.text.c_str(), "nil") == 0) {
