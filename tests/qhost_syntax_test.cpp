@@ -11,9 +11,11 @@ namespace {
 using qhost::Expr;
 using qhost::LineKind;
 
-// A compact picture of a parse: Q_Mid(T"ab", I2, I-1), B"95 5C", Nil, J(...).
+// A compact picture of a parse: Q_Mid(T"ab", I2, I-1), B"95 5C", Nil, J(...),
+// V1 (the variable of index 1).
 std::string Picture(const Expr &e) {
   switch (e.kind) {
+    case Expr::kVariable: return "V" + std::to_string(e.variable);
     case Expr::kInteger: return "I" + std::to_string(e.integer);
     case Expr::kText: return "T\"" + e.text + "\"";
     case Expr::kBytes: return "B\"" + qhost::HexBytes(e.text) + "\"";

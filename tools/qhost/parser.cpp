@@ -33,7 +33,8 @@ enum class Sign { kNone, kMinus };
 
 class Parser {
  public:
-  Parser(const std::string &line, SyntaxError *error) : line_(line), lexer_(line), error_(error) {}
+  Parser(const std::string &line, const std::vector<std::string> &variables, SyntaxError *error)
+      : line_(line), variables_(variables), lexer_(line), error_(error) {}
 
   bool Start() { return Advance(); }
   const Token &Peek() const { return token_; }
@@ -118,16 +119,35 @@ class Parser {
           expr->kind = Expr::kNil;
           return Advance();
         }
-        return Call(expr, depth);
+        return CallOrVariable(expr, depth);
       default: return Unexpected("a value");
     }
   }
 
-  bool Call(Expr *expr, int depth) {
-    expr->kind = Expr::kCall;
+  // A name followed by "(" is a call; one of the variables stands alone.
+  bool CallOrVariable(Expr *expr, int depth) {
+    size_t begin = token_.begin;
     expr->name = token_.text;
     if (!Advance()) return false;
-    if (token_.kind != Token::kOpen) return Unexpected("\"(\" after " + expr->name);
+    if (token_.kind == Token::kOpen) return Call(expr, depth);
+    for (size_t i = 0; i < variables_.size(); i++) {
+      if (strcasecmp(variables_[i].c_str(), expr->name.c_str()) == 0) {
+        expr->kind = Expr::kVariable;
+        expr->variable = i;
+        return true;
+      }
+    }
+    if (variables_.empty()) return Unexpected("\"(\" after " + expr->name);
+    std::string known;
+    for (size_t i = 0; i < variables_.size(); i++)
+      known += (i == 0 ? "" : i + 1 < variables_.size() ? ", " : " and ") + variables_[i];
+    return Fail(begin, "no variable named " + expr->name + " (the variables are " + known +
+                           "); a call is written " + expr->name + "(...)");
+  }
+
+  // At the "(" after the method's name.
+  bool Call(Expr *expr, int depth) {
+    expr->kind = Expr::kCall;
     if (!Advance()) return false;
     if (token_.kind == Token::kClose) return Advance();
     for (;;) {
@@ -141,6 +161,7 @@ class Parser {
   }
 
   const std::string &line_;
+  const std::vector<std::string> &variables_;
   Lexer lexer_;
   SyntaxError *error_;
   Token token_;
@@ -149,8 +170,9 @@ class Parser {
 
 }  // namespace
 
-LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error) {
-  Parser parser(line, error);
+LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error,
+                   const std::vector<std::string> &variables) {
+  Parser parser(line, variables, error);
   if (!parser.Start()) return LineKind::kError;
   if (parser.Peek().kind == Token::kEnd) return LineKind::kEmpty;
   if (!parser.Expression(expr, 0)) return LineKind::kError;

@@ -1,0 +1,211 @@
+#include "tools/qhost/line_mode.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <inttypes.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+
+#include "tools/qhost/block_writer.h"
+#include "tools/qhost/cp932.h"
+#include "tools/qhost/exit_status.h"
+#include "tools/qhost/line_reader.h"
+#include "tools/qhost/program.h"
+
+namespace qhost {
+
+namespace {
+
+using Programs = std::vector<std::unique_ptr<Program>>;
+
+// Parses and checks every expression, each bad one reported; false when
+// there was one.
+bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *programs, FILE *err) {
+  bool good = true;
+  for (const LineOptions::Expression &e : options.expressions) {
+    programs->push_back(std::make_unique<Program>(catalog.Host()));
+    Program &program = *programs->back();
+    Expr expr;
+    size_t end = 0, column = 1;
+    SyntaxError syntax;
+    EvalError check;
+    std::string message;
+    switch (ParseLine(e.text, &expr, &end, &syntax, LineVariables())) {
+      case LineKind::kEmpty: message = "the expression is empty"; break;
+      case LineKind::kError:
+        column = syntax.column;
+        message = syntax.message;
+        break;
+      case LineKind::kExpression:
+        if (!program.Compile(catalog, expr, &check)) {
+          column = check.column;
+          message = check.message;
+        } else if (options.mode == LineOptions::Mode::kFilter &&
+                   program.type() != host::Type::kInteger) {
+          column = expr.column;
+          message =
+              "--filter keeps a line when every expression gives an Integer other than 0; "
+              "this one gives a String";
+        }
+        break;
+    }
+    if (!message.empty()) {
+      fprintf(err, "qhost: %s: column %zu: %s\n", e.where.c_str(), column, message.c_str());
+      good = false;
+    }
+  }
+  return good;
+}
+
+// The output of one run: the lines' answers or the lines kept, each line
+// ended as its input line was.
+class Output {
+ public:
+  Output(int fd, const LineOptions &options, std::string separator)
+      : out_(fd), options_(options), separator_(std::move(separator)) {}
+
+  BlockWriter &writer() { return out_; }
+
+  void Each(const std::vector<Answer> &answers, Ending ending) {
+    Begin();
+    for (size_t i = 0; i < answers.size(); i++) {
+      if (i > 0) out_.Append(separator_.data(), separator_.size());
+      const Answer &a = answers[i];
+      if (a.type == host::Type::kInteger)
+        out_.AppendDecimal(a.integer);
+      else
+        Text(a.text, a.length);
+    }
+    End(ending);
+  }
+
+  void Kept(const Line &line) {
+    Begin();
+    Text(line.text, line.length);
+    End(line.ending);
+  }
+
+ private:
+  // A line without an ending is the last of its file; when another line
+  // follows, from the next file, it is ended first.
+  void Begin() {
+    if (open_) out_.Append('\n');
+  }
+  void End(Ending ending) {
+    if (ending == Ending::kLf) out_.Append('\n');
+    if (ending == Ending::kCrLf) out_.Append("\r\n", 2);
+    open_ = ending == Ending::kNone;
+  }
+  void Text(const unsigned char *text, size_t length) {
+    if (!options_.utf8) return out_.Append(text, length);
+    std::string bytes(reinterpret_cast<const char *>(text), length);
+    std::string shown = FromCp932(bytes);
+    if (options_.hex) shown += " [" + HexBytes(bytes) + "]";
+    out_.Append(shown.data(), shown.size());
+  }
+
+  BlockWriter out_;
+  const LineOptions &options_;
+  std::string separator_;
+  bool open_ = false;  // the last line written has no ending
+};
+
+}  // namespace
+
+int RunLines(const Catalog &catalog, const LineOptions &options,
+             const std::vector<std::string> &files, int out, FILE *err) {
+  Programs programs;
+  if (!Prepare(catalog, options, &programs, err)) return kUsage;
+  std::string separator = options.separator, what;
+  size_t bad = 0;
+  if (!options.utf8 && !ToCp932(options.separator, &separator, &bad, &what)) {
+    fprintf(err, "qhost: --sep: the text has no CP932 form for %s\n", what.c_str());
+    return kUsage;
+  }
+  bool usesNumber = false;
+  for (const auto &program : programs) usesNumber = usesNumber || program->usesNumber();
+  const bool filter = options.mode == LineOptions::Mode::kFilter;
+
+  Output output(out, options, separator);
+  std::vector<Answer> answers(programs.size());
+  std::vector<std::string> inputs = files.empty() ? std::vector<std::string>{"-"} : files;
+  int status = kSucceeded;
+  uint64_t number = 0;  // n, over all the files
+  bool stop = false;
+  for (size_t f = 0; f < inputs.size() && !stop; f++) {
+    const bool standardInput = inputs[f] == "-";
+    const char *name = standardInput ? "<stdin>" : inputs[f].c_str();
+    int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      fprintf(err, "qhost: cannot read %s: %s\n", name, strerror(errno));
+      status = kFailed;
+      continue;
+    }
+    LineReader reader(fd);
+    Line line;
+    for (uint64_t inFile = 1; !stop; inFile++) {
+      LineReader::Status got = reader.Next(&line);
+      if (got == LineReader::Status::kEnd) break;
+      if (got == LineReader::Status::kReadError) {
+        fprintf(err, "qhost: cannot read %s: %s\n", name, strerror(reader.error()));
+        status = kFailed;
+        break;
+      }
+      if (got == LineReader::Status::kTooLong) {
+        fprintf(err,
+                "qhost: %s:%" PRIu64
+                ": the line is longer than a host string holds (2147483647 bytes); the rest of "
+                "the file is not read\n",
+                name, inFile);
+        status = kFailed;
+        break;
+      }
+      if (usesNumber && number == INT32_MAX) {
+        fprintf(err,
+                "qhost: %s:%" PRIu64
+                ": n would be beyond the Integer range; the rest is not read\n",
+                name, inFile);
+        status = kFailed;
+        stop = true;
+        break;
+      }
+      number++;
+      HostStringRecord record;
+      reader.Lend(line, &record);
+      bool kept = true;
+      for (size_t i = 0; i < programs.size() && kept; i++) {
+        if (!programs[i]->Run(&record, static_cast<int32_t>(number), &answers[i])) {
+          fprintf(err,
+                  "qhost: %s:%" PRIu64
+                  ": %s: a join is longer than a host string holds "
+                  "(2147483647 bytes); the rest is not read\n",
+                  name, inFile, options.expressions[i].where.c_str());
+          status = kFailed;
+          stop = true;
+          break;
+        }
+        kept = !filter || answers[i].integer != 0;
+      }
+      if (stop) break;
+      if (filter && kept) output.Kept(line);
+      if (!filter) output.Each(answers, line.ending);
+      stop = output.writer().state() != BlockWriter::State::kOpen;
+    }
+    if (!standardInput) close(fd);
+  }
+  output.writer().Flush();
+  switch (output.writer().state()) {
+    case BlockWriter::State::kOpen: break;
+    case BlockWriter::State::kClosed: status = kFailed; break;  // quietly: no one reads on
+    case BlockWriter::State::kFailed:
+      fprintf(err, "qhost: cannot write the output: %s\n", strerror(output.writer().error()));
+      status = kFailed;
+      break;
+  }
+  return status;
+}
+
+}  // namespace qhost
