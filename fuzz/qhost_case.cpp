@@ -56,7 +56,8 @@ std::string Interactive(const qhost::Catalog &catalog, const std::string &text) 
   qhost::EvalError error;
   if (!qhost::Evaluate(catalog, expr, &result, &error))
     return Unclear("-e evaluation", text, error.column, error.message);
-  qhost::Show(result, /*hex=*/true);
+  const bool withBytes = true;  // "表" [95 5C]
+  qhost::Show(result, withBytes);
   return "";
 }
 

@@ -24,13 +24,13 @@ bool Value(const Catalog &catalog, const Expr &expr, host::Value *value, EvalErr
 bool Call(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error) {
   const host::Method *method = FindMethod(catalog, expr, error);
   if (!method) return false;
-  std::string why;
-  if (!host::CountFits(*method, expr.parts.size(), &why)) return Fail(expr, why, error);
+  if (!CheckCount(*method, expr, error)) return false;
   std::vector<host::Value> args(expr.parts.size());
   for (size_t i = 0; i < args.size(); i++) {
     if (!Value(catalog, expr.parts[i], &args[i], error)) return false;
-    if (!host::ArgumentFits(*method, i, args[i], &why)) return Fail(expr.parts[i], why, error);
+    if (!CheckArgument(*method, expr, i, args[i], error)) return false;
   }
+  std::string why;
   if (!catalog.Host().Call(*method, args, &result->value, &why)) return Fail(expr, why, error);
   result->nothing = method->signature.result == host::Type::kNone;
   return true;
@@ -55,6 +55,17 @@ const host::Method *FindMethod(const Catalog &catalog, const Expr &call, EvalErr
   for (size_t i = 0; i < near.size(); i++) message += (i ? ", " : "; nearest: ") + near[i];
   Fail(call, message, error);
   return nullptr;
+}
+
+bool CheckCount(const host::Method &method, const Expr &call, EvalError *error) {
+  std::string why;
+  return host::CountFits(method, call.parts.size(), &why) || Fail(call, why, error);
+}
+
+bool CheckArgument(const host::Method &method, const Expr &call, size_t index,
+                   const host::Value &value, EvalError *error) {
+  std::string why;
+  return host::ArgumentFits(method, index, value, &why) || Fail(call.parts[index], why, error);
 }
 
 bool TextBytes(const Expr &text, std::string *bytes, EvalError *error) {

@@ -37,6 +37,11 @@ bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalErro
 // The method a call names, in any letter case; null, with the nearest
 // registered names in the message, when there is none.
 const host::Method *FindMethod(const Catalog &catalog, const Expr &call, EvalError *error);
+// A call's count of arguments, and its argument `index` of `value`'s kind,
+// against the method's declaration (host/call_check.h).
+bool CheckCount(const host::Method &method, const Expr &call, EvalError *error);
+bool CheckArgument(const host::Method &method, const Expr &call, size_t index,
+                   const host::Value &value, EvalError *error);
 // A text literal's CP932 bytes; the error is at its first character that has
 // no CP932 form.
 bool TextBytes(const Expr &text, std::string *bytes, EvalError *error);

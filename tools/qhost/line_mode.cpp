@@ -65,7 +65,7 @@ bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *progr
 class Output {
  public:
   Output(int fd, const LineOptions &options, std::string separator)
-      : out_(fd), options_(options), separator_(std::move(separator)) {}
+      : out_(fd), options_(options), separator_(std::move(separator)), terminal_(isatty(fd)) {}
 
   BlockWriter &writer() { return out_; }
 
@@ -98,6 +98,7 @@ class Output {
     if (ending == Ending::kLf) out_.Append('\n');
     if (ending == Ending::kCrLf) out_.Append("\r\n", 2);
     open_ = ending == Ending::kNone;
+    if (terminal_) out_.Flush();  // a person reads each line as it comes, as from cut or grep
   }
   void Text(const unsigned char *text, size_t length) {
     if (!options_.utf8) return out_.Append(text, length);
@@ -110,6 +111,7 @@ class Output {
   BlockWriter out_;
   const LineOptions &options_;
   std::string separator_;
+  const bool terminal_;
   bool open_ = false;  // the last line written has no ending
 };
 

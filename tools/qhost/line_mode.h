@@ -17,7 +17,8 @@
 // interactive mode shows them (bytes that are no printable character as
 // \xNN), and --hex (which implies --utf8) follows each with its bytes,
 // "表 [95 5C]"; the separator, like a text literal, is typed in UTF-8, and
-// written in CP932 without --utf8.
+// written in CP932 without --utf8.  The output is written in large blocks,
+// or line by line to a terminal.
 //
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be

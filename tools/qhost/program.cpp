@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/call_check.h"
+#include "host/call_check.h"  // KindName
 #include "tools/qhost/fence.h"
 
 namespace qhost {
@@ -29,12 +29,6 @@ struct Program::Joined {
 };
 
 namespace {
-
-bool Fail(const Expr &at, const std::string &message, EvalError *error) {
-  error->column = at.column;
-  error->message = message;
-  return false;
-}
 
 size_t LengthOf(HostString s) { return s ? static_cast<size_t>(s->length) : 0; }
 
@@ -118,8 +112,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
       Step step{Step::kCall};
       step.method = FindMethod(catalog, expr, error);
       if (!step.method) return false;
-      std::string why;
-      if (!host::CountFits(*step.method, expr.parts.size(), &why)) return Fail(expr, why, error);
+      if (!CheckCount(*step.method, expr, error)) return false;
       step.count = expr.parts.size();
       step.first = Slots(step.count);
       for (size_t i = 0; i < step.count; i++) {
@@ -131,7 +124,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
         host::Value sample = argumentKind == Kind::kInteger  ? host::Value::Int(0)
                              : argumentKind == Kind::kString ? host::Value::Str("")
                                                              : host::Value::Null();
-        if (!host::ArgumentFits(*step.method, i, sample, &why)) return Fail(argument, why, error);
+        if (!CheckArgument(*step.method, expr, i, sample, error)) return false;
       }
       step.into = into;
       step.takesBuilt = TakesBuilt(step);
