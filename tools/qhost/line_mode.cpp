@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <inttypes.h>
+#include <stdarg.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -115,6 +116,105 @@ class Output {
   bool open_ = false;  // the last line written has no ending
 };
 
+// Reads the files in turn and answers their lines.
+class Lines {
+ public:
+  Lines(const LineOptions &options, Programs &programs, Output &output, FILE *err)
+      : options_(options),
+        programs_(programs),
+        output_(output),
+        err_(err),
+        answers_(programs.size()) {
+    for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
+  }
+
+  int status() const { return status_; }
+
+  // One file ("-": standard input).  False when nothing more is to be read:
+  // the output cannot be written, or a line could not be answered.
+  bool File(const std::string &input) {
+    const bool standardInput = input == "-";
+    const char *name = standardInput ? "<stdin>" : input.c_str();
+    int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      Failed("cannot read %s: %s", name, strerror(errno));
+      return true;
+    }
+    LineReader reader(fd);
+    Line line;
+    bool more = true;
+    for (uint64_t inFile = 1; more; inFile++) {
+      LineReader::Status got = reader.Next(&line);
+      if (got == LineReader::Status::kEnd) break;
+      if (got == LineReader::Status::kReadError) {
+        Failed("cannot read %s: %s", name, strerror(reader.error()));
+        break;
+      }
+      if (got == LineReader::Status::kTooLong) {
+        Failed("%s:%" PRIu64
+               ": the line is longer than a host string holds (2147483647 bytes); the rest of "
+               "the file is not read",
+               name, inFile);
+        break;
+      }
+      reader.Lend(line, &record_);
+      more =
+          AnswerLine(line, name, inFile) && output_.writer().state() == BlockWriter::State::kOpen;
+    }
+    if (!standardInput) close(fd);
+    return more;
+  }
+
+ private:
+  // Runs the expressions on the line lent in record_ and writes what they
+  // give; false when the run is to stop.
+  bool AnswerLine(const Line &line, const char *name, uint64_t inFile) {
+    if (usesNumber_ && number_ == INT32_MAX) {
+      Failed("%s:%" PRIu64 ": n would be beyond the Integer range; the rest is not read", name,
+             inFile);
+      return false;
+    }
+    number_++;
+    const bool filter = options_.mode == LineOptions::Mode::kFilter;
+    for (size_t i = 0; i < programs_.size(); i++) {
+      if (!programs_[i]->Run(&record_, static_cast<int32_t>(number_), &answers_[i])) {
+        Failed("%s:%" PRIu64
+               ": %s: a join is longer than a host string holds (2147483647 bytes); the rest "
+               "is not read",
+               name, inFile, options_.expressions[i].where.c_str());
+        return false;
+      }
+      if (filter && answers_[i].integer == 0) return true;  // not kept
+    }
+    if (filter)
+      output_.Kept(line);
+    else
+      output_.Each(answers_, line.ending);
+    return true;
+  }
+
+  // A message, "qhost: " and the format's text; the run's status is then 1.
+  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    fputs("qhost: ", err_);
+    vfprintf(err_, format, values);
+    fputc('\n', err_);
+    va_end(values);
+    status_ = kFailed;
+  }
+
+  const LineOptions &options_;
+  Programs &programs_;
+  Output &output_;
+  FILE *err_;
+  std::vector<Answer> answers_;
+  HostStringRecord record_{};
+  bool usesNumber_ = false;
+  uint64_t number_ = 0;  // n, over all the files
+  int status_ = kSucceeded;
+};
+
 }  // namespace
 
 int RunLines(const Catalog &catalog, const LineOptions &options,
@@ -127,78 +227,13 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
     fprintf(err, "qhost: --sep: the text has no CP932 form for %s\n", what.c_str());
     return kUsage;
   }
-  bool usesNumber = false;
-  for (const auto &program : programs) usesNumber = usesNumber || program->usesNumber();
-  const bool filter = options.mode == LineOptions::Mode::kFilter;
-
   Output output(out, options, separator);
-  std::vector<Answer> answers(programs.size());
-  std::vector<std::string> inputs = files.empty() ? std::vector<std::string>{"-"} : files;
-  int status = kSucceeded;
-  uint64_t number = 0;  // n, over all the files
-  bool stop = false;
-  for (size_t f = 0; f < inputs.size() && !stop; f++) {
-    const bool standardInput = inputs[f] == "-";
-    const char *name = standardInput ? "<stdin>" : inputs[f].c_str();
-    int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      fprintf(err, "qhost: cannot read %s: %s\n", name, strerror(errno));
-      status = kFailed;
-      continue;
-    }
-    LineReader reader(fd);
-    Line line;
-    for (uint64_t inFile = 1; !stop; inFile++) {
-      LineReader::Status got = reader.Next(&line);
-      if (got == LineReader::Status::kEnd) break;
-      if (got == LineReader::Status::kReadError) {
-        fprintf(err, "qhost: cannot read %s: %s\n", name, strerror(reader.error()));
-        status = kFailed;
-        break;
-      }
-      if (got == LineReader::Status::kTooLong) {
-        fprintf(err,
-                "qhost: %s:%" PRIu64
-                ": the line is longer than a host string holds (2147483647 bytes); the rest of "
-                "the file is not read\n",
-                name, inFile);
-        status = kFailed;
-        break;
-      }
-      if (usesNumber && number == INT32_MAX) {
-        fprintf(err,
-                "qhost: %s:%" PRIu64
-                ": n would be beyond the Integer range; the rest is not read\n",
-                name, inFile);
-        status = kFailed;
-        stop = true;
-        break;
-      }
-      number++;
-      HostStringRecord record;
-      reader.Lend(line, &record);
-      bool kept = true;
-      for (size_t i = 0; i < programs.size() && kept; i++) {
-        if (!programs[i]->Run(&record, static_cast<int32_t>(number), &answers[i])) {
-          fprintf(err,
-                  "qhost: %s:%" PRIu64
-                  ": %s: a join is longer than a host string holds "
-                  "(2147483647 bytes); the rest is not read\n",
-                  name, inFile, options.expressions[i].where.c_str());
-          status = kFailed;
-          stop = true;
-          break;
-        }
-        kept = !filter || answers[i].integer != 0;
-      }
-      if (stop) break;
-      if (filter && kept) output.Kept(line);
-      if (!filter) output.Each(answers, line.ending);
-      stop = output.writer().state() != BlockWriter::State::kOpen;
-    }
-    if (!standardInput) close(fd);
+  Lines lines(options, programs, output, err);
+  for (const std::string &input : files.empty() ? std::vector<std::string>{"-"} : files) {
+    if (!lines.File(input)) break;
   }
   output.writer().Flush();
+  int status = lines.status();
   switch (output.writer().state()) {
     case BlockWriter::State::kOpen: break;
     case BlockWriter::State::kClosed: status = kFailed; break;  // quietly: no one reads on
