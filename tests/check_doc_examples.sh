@@ -5,6 +5,10 @@
 # call EXPR with its answer; other lines (comments, blank lines) stay as they
 # are.  Options after the fence's word go to qhost: ```qhost --hex
 #
+# A ```console qhost block is a shell session in examples/: each line
+# "$ COMMAND" is run there by bash, with qhost on the PATH and LC_ALL=C, and
+# the lines after it, up to the next command, are its output and messages.
+#
 #   check_doc_examples.sh QHOST DOC            differences make it fail
 #   check_doc_examples.sh --update QHOST DOC   writes qhost's answers into DOC
 set -euo pipefail
@@ -12,21 +16,42 @@ update=0
 if [[ ${1:-} == --update ]]; then update=1; shift; fi
 [[ $# -eq 2 ]] || { echo "usage: $0 [--update] QHOST DOC" >&2; exit 2; }
 qhost=$1 doc=$2
+examples=$(cd "$(dirname "$0")/../examples" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# A session: each command of the file $1 after "$ ", then what it writes.
+mkdir "$tmp/bin"
+ln -s "$(realpath "$qhost")" "$tmp/bin/qhost"
+cat > "$tmp/session" <<'SESSION'
+while IFS= read -r command; do
+  printf '$ %s\n' "$command"
+  bash -c "$command" < /dev/null 2>&1 || true
+done < "$1"
+SESSION
 
-awk -v qhost="$qhost" -v tmp="$tmp" '
+awk -v qhost="$qhost" -v tmp="$tmp" -v examples="$examples" '
   function quote(s) { gsub(/'\''/, "'\''\\'\'''\''", s); return "'\''" s "'\''" }
   !inblock && /^```qhost( |$)/ {
-    print; inblock = 1; n++; file = tmp "/block" n; printf "" > file
+    print; inblock = 1; session = 0; n++; file = tmp "/block" n; printf "" > file
     options = substr($0, 9); next
+  }
+  !inblock && /^```console qhost$/ {
+    print; inblock = 1; session = 1; n++; file = tmp "/block" n; printf "" > file; next
   }
   inblock && /^```$/ {
     close(file)
-    command = quote(qhost) " --echo " options " < " quote(file) " 2>&1"
+    if (session)
+      command = "cd " quote(examples) " && PATH=" quote(tmp "/bin") ":\"$PATH\" LC_ALL=C bash " \
+                quote(tmp "/session") " " quote(file)
+    else
+      command = quote(qhost) " --echo " options " < " quote(file) " 2>&1"
     while ((command | getline line) > 0) print line
     close(command)
     print; inblock = 0; next
+  }
+  inblock && session {
+    if (substr($0, 1, 2) == "$ ") print substr($0, 3) >> file
+    next
   }
   inblock {
     line = $0; at = index(line, " → ")
@@ -37,7 +62,7 @@ awk -v qhost="$qhost" -v tmp="$tmp" '
   END { print n > (tmp "/blocks") }
 ' "$doc" > "$tmp/answered.md"
 if [[ $(cat "$tmp/blocks") -eq 0 ]]; then
-  echo "$doc has no \`\`\`qhost block" >&2
+  echo "$doc has no \`\`\`qhost block and no \`\`\`console qhost block" >&2
   exit 1
 fi
 

@@ -172,6 +172,13 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
        "plug-in file /nonexistent/Q_X.so does not exist"},
       {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"}, "has no REALPluginMain"},
       {{"--plugin", QHOST_PROGRAM, "-e", "1"}, "cannot load plug-in file"},
+      {{"--each"}, "--each needs an expression"},
+      {{"--sep", ",", "-e", "1"}, "--sep goes with --each or --filter"},
+      {{"--utf8", "-e", "1"}, "--utf8 goes with --each or --filter"},
+      {{"--filter", "1", "--sep", ","}, "--sep joins the answers of --each"},
+      {{"--echo", "--each", "1"}, "--echo is not for --each"},
+      {{"--each", "1", "--filter", "1"}, "one --each or --filter, not --each and --filter"},
+      {{"--each", "line", "--sep", "é"}, "--sep: the text has no CP932 form for U+00E9 (é)"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);
@@ -251,6 +258,153 @@ TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
   EXPECT_NE(history.find("Q_Mid(\"日本語\", 2, 1)\nQ_Mid(\"a\")\n"), std::string::npos) << history;
   unlink((home + "/.qhost_history").c_str());
   rmdir(home.c_str());
+}
+
+// The line mode on files.  Each case's files are written first and named
+// %1, %2, ... in its arguments and its messages; %0 names a file that does
+// not exist.  Its output is compared byte for byte, its messages and its
+// status exactly.
+struct LineCase {
+  const char *what;
+  std::vector<std::string> args;
+  std::vector<std::string> files;
+  std::string input;  // on standard input
+  std::string out;
+  int status;
+  std::string err;
+};
+
+std::string Substituted(std::string s, const std::vector<std::string> &paths) {
+  for (size_t i = paths.size(); i-- > 0;) {
+    std::string mark = "%" + std::to_string(i);
+    for (size_t at; (at = s.find(mark)) != std::string::npos;) s.replace(at, mark.size(), paths[i]);
+  }
+  return s;
+}
+
+void Check(const LineCase &c) {
+  std::vector<std::string> paths = {::testing::TempDir() + "qhost_cli_absent"};
+  for (size_t i = 0; i < c.files.size(); i++)
+    paths.push_back(TempFile("file" + std::to_string(i + 1), c.files[i]));
+  std::vector<std::string> args;
+  for (const std::string &a : c.args) args.push_back(Substituted(a, paths));
+  Outcome o = Qhost(args, c.input);
+  EXPECT_EQ(o.out, c.out) << c.what;
+  EXPECT_EQ(o.err, Substituted(c.err, paths)) << c.what;
+  EXPECT_EQ(o.status, c.status) << c.what;
+  for (size_t i = 1; i < paths.size(); i++) unlink(paths[i].c_str());
+}
+
+const std::string kNth2 = "Q_NthField(line, \"/\", 2)";
+
+TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
+  // A line of 100 MiB: "あ" repeated, then a field.
+  std::string huge = "\x82\xA0";
+  while (huge.size() < (size_t{100} << 20)) huge += huge;
+  // clang-format off
+  const LineCase cases[] = {
+      {"LF", {"--each", kNth2, "%1"}, {"a/b\nc/d\n"}, "", "b\nd\n", 0, ""},
+      {"CRLF", {"--each", "line + \"|\"", "%1"}, {"a/b\r\nc/d\r\n"}, "", "a/b|\r\nc/d|\r\n", 0,
+       ""},
+      {"mixed, and none at the end", {"--each", kNth2, "%1"}, {"a/b\r\nc/d\ne/f"}, "",
+       "b\r\nd\nf", 0, ""},
+      {"byte for byte: lone CRs, NULs, invalid bytes", {"--each", "line", "%1"},
+       {std::string("x\r\n\n\r\r\n\xFF\xFD\x80\0y\r", 14)}, "",
+       std::string("x\r\n\n\r\r\n\xFF\xFD\x80\0y\r", 14), 0, ""},
+      {"an empty file", {"--each", "line", "%1"}, {""}, "", "", 0, ""},
+      {"empty lines", {"--each", "Q_CountFields(line, \"/\")", "%1"}, {"\n\r\n\n"}, "",
+       "1\n1\r\n1\n", 0, ""},
+      {"NUL bytes", {"--each", kNth2, "%1"}, {std::string("a\0/b\0c\n", 7)}, "",
+       std::string("b\0c\n", 4), 0, ""},
+      {"0x5C as a second byte: ソ\\表\\x cut and replaced",
+       {"--each", "Q_NthField(line, \"\\\", 2)", "-e", "Q_ReplaceAll(line, \"\\\", \"/\")", "%1"},
+       {"\x83\x5C\\\x95\x5C\\x\n"}, "", "\x95\x5C\t\x83\x5C/\x95\x5C/x\n", 0, ""},
+      {"a lone lead byte at a line's end", {"--each", "Q_Mid(line, 3, 1)", "%1"},
+       {"ab\x82\nab\x82\r\nab\x82"}, "", "\x82\n\x82\r\n\x82", 0, ""},
+      {"found by characters: ソ, not the 83 5C inside ャ\\",
+       {"--filter", "Q_InStr(1, line, \"ソ\")", "%1"}, {"\x83\x5C\r\n\x83\x83\\\na\x83\x5C"}, "",
+       "\x83\x5C\r\na\x83\x5C", 0, ""},
+      {"n across two files and standard input", {"--each", "n", "-e", "line", "%1", "-", "%2"},
+       {"a\nb\n", "d\n"}, "c\n", "1\ta\n2\tb\n3\tc\n4\td\n", 0, ""},
+      {"a file without a final ending, then another", {"--each", "line", "%1", "%2"},
+       {"a", "b\n"}, "", "a\nb\n", 0, ""},
+      {"standard input without files", {"--filter", "Q_InStr(1, line, \",\")"}, {}, "x\n,\n", ",\n",
+       0, ""},
+      {"an unreadable file among readable ones", {"--each", "line", "%1", "%0", "/", "%2"},
+       {"a\n", "b\n"}, "", "a\nb\n", 1,
+       "qhost: cannot read %0: No such file or directory\nqhost: cannot read /: Is a directory\n"},
+      {"bad expressions, each reported, before any file is read",
+       {"--each", "Q_NthField(line, \"/\")", "-e", "Q_Mid(lines, 1, 1)", "-e", "Q_Mid(line, n, \"1\")",
+        "-e", "Q_Midd(line)", "-e", "line + n", "-e", "", "%0"}, {}, "", "", 2,
+       "qhost: --each: column 1: Q_NthField takes 3 arguments, not 2; the declaration is "
+       "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String\n"
+       "qhost: -e 1: column 7: no variable named lines (the variables are line and n); a call is "
+       "written lines(...)\n"
+       "qhost: -e 2: column 16: argument 3 of Q_Mid (length) must be an Integer, not a String; "
+       "the declaration is Q_Mid(source As String, start As Integer, length As Integer) as String\n"
+       "qhost: -e 3: column 1: no method named Q_Midd is registered; nearest: Q_Mid\n"
+       "qhost: -e 4: column 8: \"+\" joins strings, not an Integer\n"
+       "qhost: -e 5: column 1: the expression is empty\n"},
+      {"--filter takes Integers only", {"--filter", "Q_Mid(line, 1, 1)", "%0"}, {}, "", "", 2,
+       "qhost: --filter: column 1: --filter keeps a line when every expression gives an Integer "
+       "other than 0; this one gives a String\n"},
+      {"--filter keeps a line when every expression is nonzero",
+       {"--filter", "Q_InStr(1, line, \"a\")", "-e", "Q_InStr(1, line, \"b\")", "%1"},
+       {"ab\nb\nA,B\r\na"}, "", "ab\nA,B\r\n", 0, ""},
+      {"--sep, typed in UTF-8, written in CP932", {"--each", "line", "-e", "n", "--sep", "、", "%1"},
+       {"a\nb"}, "", "a\x81\x41" "1\nb\x81\x41" "2", 0, ""},
+      {"a null String is an empty answer, and joins as the empty text",
+       {"--each", "Q_NthField(line, \"/\", 3)", "-e", "Q_NthField(line, \"/\", 3) + \"!\"", "%1"},
+       {"a/b\n"}, "", "\t!\n", 0, ""},
+      {"--utf8", {"--utf8", "--each", "line", "%1"}, {"\x95\x5C\nab\x82\r\n"}, "",
+       "表\nab\\x82\r\n", 0, ""},
+      {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
+      {"a line of 100 MiB", {"--each", "Q_NthField(line, \",\", 2)", "%1"},
+       {huge + ",end\r\nnext,x\n"}, "", "end\r\nx\n", 0, ""},
+  };
+  // clang-format on
+  for (const LineCase &c : cases) Check(c);
+}
+
+// A reader that goes away (| head) ends the run without a message: SIGPIPE
+// ends it, as it ends cat and grep, or, where SIGPIPE is ignored, the run
+// stops at the failed write with status 1.
+TEST(QhostCli, LineModeEndsQuietlyWhenTheReaderGoesAway) {
+  std::string many = "line\n";
+  while (many.size() < (size_t{8} << 20)) many += many;  // far more than a pipe holds
+  std::string path = TempFile("many", many), err = TempFile("err", "");
+  const struct {
+    void (*disposition)(int);
+    int status;
+  } cases[] = {{SIG_DFL, 128 + SIGPIPE}, {SIG_IGN, 1}};
+  for (const auto &c : cases) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
+    const char *argv[] = {QHOST_PROGRAM, "--each", "line", path.c_str(), nullptr};
+    void (*before)(int) =
+        signal(SIGPIPE, c.disposition);  // an ignored signal stays so in the child
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, QHOST_PROGRAM, &files, nullptr, const_cast<char **>(argv), environ),
+              0);
+    signal(SIGPIPE, before);
+    posix_spawn_file_actions_destroy(&files);
+    close(pipeEnds[1]);
+    char head[10];
+    EXPECT_EQ(read(pipeEnds[0], head, sizeof head), static_cast<ssize_t>(sizeof head));
+    EXPECT_EQ(std::string(head, sizeof head), "line\nline\n");
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status);
+    EXPECT_EQ(Slurp(err), "");
+  }
+  unlink(path.c_str());
+  unlink(err.c_str());
 }
 
 TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/qhost/cp932.h"
 #include "tools/qhost/syntax.h"
@@ -11,9 +12,11 @@ namespace {
 using qhost::Expr;
 using qhost::LineKind;
 
-// A compact picture of a parse: Q_Mid(T"ab", I2, I-1), B"95 5C", Nil, J(...).
+// A compact picture of a parse: Q_Mid(T"ab", I2, I-1), B"95 5C", Nil, J(...),
+// V1 (the variable of index 1).
 std::string Picture(const Expr &e) {
   switch (e.kind) {
+    case Expr::kVariable: return "V" + std::to_string(e.variable);
     case Expr::kInteger: return "I" + std::to_string(e.integer);
     case Expr::kText: return "T\"" + e.text + "\"";
     case Expr::kBytes: return "B\"" + qhost::HexBytes(e.text) + "\"";
@@ -58,6 +61,38 @@ TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
         << c.line << ": column " << error.column << ": " << error.message;
     EXPECT_EQ(Picture(e), c.picture) << c.line;
   }
+}
+
+// Names without "(" are variables when the parse offers them, in any
+// letter case; a call of the same name stays a call.
+TEST(QhostSyntax, ParsesTheVariablesItIsGiven) {
+  const std::vector<std::string> variables = {"line", "n"};
+  const struct {
+    const char *line, *picture;
+  } cases[] = {
+      {"Q_Mid(line, n, 1)", "Q_Mid(V0, V1, I1)"},
+      {"LINE + Line", "J(V0, V0)"},
+      {"N", "V1"},
+      {"line()", "line()"},
+  };
+  for (const auto &c : cases) {
+    Expr e;
+    size_t end = 0;
+    qhost::SyntaxError error;
+    ASSERT_EQ(qhost::ParseLine(c.line, &e, &end, &error, variables), LineKind::kExpression)
+        << c.line << ": " << error.message;
+    EXPECT_EQ(Picture(e), c.picture) << c.line;
+  }
+  Expr e;
+  size_t end = 0;
+  qhost::SyntaxError error;
+  ASSERT_EQ(qhost::ParseLine("Q_Mid(lines, 1, 1)", &e, &end, &error, variables), LineKind::kError);
+  EXPECT_EQ(error.column, 7u);
+  EXPECT_EQ(error.message,
+            "no variable named lines (the variables are line and n); a call is written lines(...)");
+  // Without variables, as the interactive mode parses: a name needs its "(".
+  ASSERT_EQ(qhost::ParseLine("line", &e, &end, &error), LineKind::kError);
+  EXPECT_EQ(error.column, 5u);
 }
 
 TEST(QhostSyntax, EndIsBeforeTheCommentAndColumnsCountCharacters) {

@@ -5,6 +5,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "sjis/char_model.h"
+#include "tools/qhost/utf8.h"
+
 namespace qhost {
 
 namespace {
@@ -47,7 +50,7 @@ int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
   if (extra < 0 || static_cast<size_t>(extra) >= n) return -1;
   int32_t cp = extra == 0 ? s[0] : s[0] & (0x3F >> extra);
   for (int i = 1; i <= extra; i++) {
-    if ((s[i] & 0xC0) != 0x80) return -1;
+    if (StartsUtf8Char(s[i])) return -1;
     cp = (cp << 6) | (s[i] & 0x3F);
   }
   *width = static_cast<size_t>(extra) + 1;
@@ -57,8 +60,6 @@ int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
 bool Printable(int32_t cp) {
   return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp <= 0x9F) && !(cp >= 0xE000 && cp <= 0xF8FF);
 }
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 void AppendEscape(unsigned char b, std::string *out) {
   char escape[5];
@@ -85,9 +86,7 @@ bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std:
   }
   size_t stop = 0;
   if (Convert(ToCp932Converter(), text.data(), text.size(), cp932, &stop)) return true;
-  for (size_t i = 0; i < stop; i++) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++*badIndex;
-  }
+  *badIndex = CountUtf8Chars(text.data(), stop);
   size_t width = 0;
   auto *at = reinterpret_cast<const unsigned char *>(text.data()) + stop;
   int32_t cp = DecodeUtf8(at, text.size() - stop, &width);

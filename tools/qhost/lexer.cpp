@@ -2,6 +2,10 @@
 
 #include <ctype.h>
 
+#include <algorithm>
+
+#include "tools/qhost/utf8.h"
+
 namespace qhost {
 
 namespace {
@@ -23,12 +27,7 @@ int DecimalValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 }  // namespace
 
 size_t ColumnAt(const std::string &line, size_t offset) {
-  size_t column = 1;
-  for (size_t i = 0; i < offset && i < line.size(); i++) {
-    // UTF-8 continuation bytes do not start a character.
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) column++;
-  }
-  return column;
+  return 1 + CountUtf8Chars(line.data(), std::min(offset, line.size()));
 }
 
 bool Lexer::Fail(size_t at, const std::string &message, SyntaxError *error) const {

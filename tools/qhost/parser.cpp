@@ -28,9 +28,13 @@ const char *Describe(const Token &t) {
   return "?";
 }
 
+// The sign written before a number.
+enum class Sign { kNone, kMinus };
+
 class Parser {
  public:
-  Parser(const std::string &line, SyntaxError *error) : line_(line), lexer_(line), error_(error) {}
+  Parser(const std::string &line, const std::vector<std::string> &variables, SyntaxError *error)
+      : line_(line), variables_(variables), lexer_(line), error_(error) {}
 
   bool Start() { return Advance(); }
   const Token &Peek() const { return token_; }
@@ -73,12 +77,12 @@ class Parser {
     return lexer_.Next(&token_, error_);
   }
 
-  bool Integer(bool negative, size_t begin, Expr *expr) {
+  bool Integer(Sign sign, size_t begin, Expr *expr) {
     // The value with its sign, in 64 bits, where no 32-bit case can overflow.
     int64_t value = static_cast<int64_t>(token_.magnitude);
     if (token_.kind == Token::kHex && token_.magnitude <= 0xFFFFFFFFu && value > INT32_MAX)
       value -= int64_t{1} << 32;  // the 32-bit pattern
-    if (negative) value = -value;
+    if (sign == Sign::kMinus) value = -value;
     if (token_.magnitude > 0xFFFFFFFFu || value < INT32_MIN || value > INT32_MAX) {
       std::string written = line_.substr(begin, token_.end - begin);
       return Fail(begin, written + " is out of the Integer range -2147483648 to 2147483647" +
@@ -102,29 +106,48 @@ class Parser {
         expr->text = token_.text;
         return Advance();
       case Token::kDecimal:
-      case Token::kHex: return Integer(false, token_.begin, expr);
+      case Token::kHex: return Integer(Sign::kNone, token_.begin, expr);
       case Token::kMinus: {
         size_t begin = token_.begin;
         if (!Advance()) return false;
         if (token_.kind != Token::kDecimal && token_.kind != Token::kHex)
           return Fail(begin, "\"-\" goes only before a number");
-        return Integer(true, begin, expr);
+        return Integer(Sign::kMinus, begin, expr);
       }
       case Token::kName:
         if (strcasecmp(token_.text.c_str(), "nil") == 0) {
           expr->kind = Expr::kNil;
           return Advance();
         }
-        return Call(expr, depth);
+        return CallOrVariable(expr, depth);
       default: return Unexpected("a value");
     }
   }
 
-  bool Call(Expr *expr, int depth) {
-    expr->kind = Expr::kCall;
+  // A name followed by "(" is a call; one of the variables stands alone.
+  bool CallOrVariable(Expr *expr, int depth) {
+    size_t begin = token_.begin;
     expr->name = token_.text;
     if (!Advance()) return false;
-    if (token_.kind != Token::kOpen) return Unexpected("\"(\" after " + expr->name);
+    if (token_.kind == Token::kOpen) return Call(expr, depth);
+    for (size_t i = 0; i < variables_.size(); i++) {
+      if (strcasecmp(variables_[i].c_str(), expr->name.c_str()) == 0) {
+        expr->kind = Expr::kVariable;
+        expr->variable = i;
+        return true;
+      }
+    }
+    if (variables_.empty()) return Unexpected("\"(\" after " + expr->name);
+    std::string known;
+    for (size_t i = 0; i < variables_.size(); i++)
+      known += (i == 0 ? "" : i + 1 < variables_.size() ? ", " : " and ") + variables_[i];
+    return Fail(begin, "no variable named " + expr->name + " (the variables are " + known +
+                           "); a call is written " + expr->name + "(...)");
+  }
+
+  // At the "(" after the method's name.
+  bool Call(Expr *expr, int depth) {
+    expr->kind = Expr::kCall;
     if (!Advance()) return false;
     if (token_.kind == Token::kClose) return Advance();
     for (;;) {
@@ -138,6 +161,7 @@ class Parser {
   }
 
   const std::string &line_;
+  const std::vector<std::string> &variables_;
   Lexer lexer_;
   SyntaxError *error_;
   Token token_;
@@ -146,8 +170,9 @@ class Parser {
 
 }  // namespace
 
-LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error) {
-  Parser parser(line, error);
+LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error,
+                   const std::vector<std::string> &variables) {
+  Parser parser(line, variables, error);
   if (!parser.Start()) return LineKind::kError;
   if (parser.Peek().kind == Token::kEnd) return LineKind::kEmpty;
   if (!parser.Expression(expr, 0)) return LineKind::kError;

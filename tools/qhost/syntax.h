@@ -4,8 +4,10 @@
 //   Q_Mid(Q_Replace("表示", "示", "現"), 1, 1)
 //
 //   expression := operand { "+" operand }           "+" joins strings
-//   operand    := call | text | bytes | integer | Nil
+//   operand    := call | text | bytes | integer | Nil | variable
 //   call       := Name "(" [ expression { "," expression } ] ")"
+//   variable   := Name   one of the names the parse is given (the line
+//                        mode's line and n); the interactive mode has none
 //   text       := '"' UTF-8 text, "" for one quote '"'
 //   bytes      := &b"95 5C"   exact bytes as hexadecimal pairs, blanks between
 //                             pairs allowed
@@ -16,7 +18,8 @@
 // &hFFFFFFFF as the 32-bit pattern (&hFFFFFFFF is -1), and a minus before it
 // negates that value.  Anything beyond is refused, never wrapped.  Names and
 // Nil are matched in any letter case.  A ' outside a literal starts a comment
-// that runs to the end of the line.
+// that runs to the end of the line.  A variable's name is matched in any
+// letter case too.
 //
 // Columns count characters (not bytes) from 1, so that they point at the
 // right place in a line of Japanese text.
@@ -32,11 +35,12 @@
 namespace qhost {
 
 struct Expr {
-  enum Kind { kCall, kText, kBytes, kInteger, kNil, kJoin } kind = kNil;
+  enum Kind { kCall, kText, kBytes, kInteger, kNil, kJoin, kVariable } kind = kNil;
   size_t column = 0;        // where the expression begins
-  std::string name;         // kCall: the method name as written
+  std::string name;         // kCall: the method name as written; kVariable: the name
   std::string text;         // kText: the UTF-8 text; kBytes: the exact bytes
   int32_t integer = 0;      // kInteger
+  size_t variable = 0;      // kVariable: its index among the names the parse was given
   std::vector<Expr> parts;  // kCall: the arguments; kJoin: the joined operands
 };
 
@@ -52,8 +56,11 @@ enum class LineKind { kEmpty, kExpression, kError };
 
 // Parses one line.  kEmpty for a blank or comment-only line; kExpression with
 // the expression and `*end`, the byte offset just past its last character
-// (before blanks and a comment); kError with the error's column.
-LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error);
+// (before blanks and a comment); kError with the error's column.  A name
+// without "(" is a variable when it is one of `variables`, and an error
+// otherwise.
+LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error,
+                   const std::vector<std::string> &variables = {});
 
 }  // namespace qhost
 

@@ -1,0 +1,132 @@
+#include "fuzz/qhost_case.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tools/qhost/evaluate.h"
+#include "tools/qhost/line_reader.h"
+#include "tools/qhost/output.h"
+#include "tools/qhost/program.h"
+#include "tools/qhost/syntax.h"
+#include "tools/qhost/utf8.h"
+
+namespace fuzzcase {
+
+namespace {
+
+constexpr int kMostLengthening = 2;
+
+// How deep calls that may lengthen a text nest in `expr`.
+int Lengthening(const qhost::Expr &expr) {
+  static const char *const kNames[] = {"Q_Replace", "Q_ReplaceAll", "Q_InsertField",
+                                       "Q_ChangeField"};
+  int inner = 0;
+  for (const qhost::Expr &part : expr.parts) inner = std::max(inner, Lengthening(part));
+  if (expr.kind != qhost::Expr::kCall) return inner;
+  for (const char *name : kNames) {
+    if (strcasecmp(name, expr.name.c_str()) == 0) return inner + 1;
+  }
+  return inner;
+}
+
+// An error is clear when it has a message and a column of the expression.
+std::string Unclear(const std::string &what, const std::string &text, size_t column,
+                    const std::string &message) {
+  size_t columns = qhost::CountUtf8Chars(text.data(), text.size()) + 1;
+  if (!message.empty() && column >= 1 && column <= columns) return "";
+  return what + ": column " + std::to_string(column) + " of " + std::to_string(columns) + ": \"" +
+         message + "\"";
+}
+
+// The interactive mode's way: parsed without variables, evaluated at once.
+std::string Interactive(const qhost::Catalog &catalog, const std::string &text) {
+  qhost::Expr expr;
+  size_t end = 0;
+  qhost::SyntaxError syntax;
+  switch (qhost::ParseLine(text, &expr, &end, &syntax)) {
+    case qhost::LineKind::kEmpty: return "";
+    case qhost::LineKind::kError: return Unclear("-e parse", text, syntax.column, syntax.message);
+    case qhost::LineKind::kExpression: break;
+  }
+  if (end > text.size()) return "-e parse: the end lies beyond the line";
+  if (Lengthening(expr) > kMostLengthening) return "";
+  qhost::Result result;
+  qhost::EvalError error;
+  if (!qhost::Evaluate(catalog, expr, &result, &error))
+    return Unclear("-e evaluation", text, error.column, error.message);
+  const bool withBytes = true;  // "表" [95 5C]
+  qhost::Show(result, withBytes);
+  return "";
+}
+
+// The line mode's way: parsed with line and n, checked, then run on every
+// line of `file`, read in blocks of `block` bytes.
+std::string Lines(const qhost::Catalog &catalog, const std::string &text, const std::string &file,
+                  size_t block) {
+  qhost::Expr expr, identity;
+  size_t end = 0;
+  qhost::SyntaxError syntax;
+  switch (qhost::ParseLine(text, &expr, &end, &syntax, qhost::LineVariables())) {
+    case qhost::LineKind::kEmpty: return "";
+    case qhost::LineKind::kError:
+      return Unclear("--each parse", text, syntax.column, syntax.message);
+    case qhost::LineKind::kExpression: break;
+  }
+  qhost::Program program(catalog.Host()), line(catalog.Host());
+  qhost::EvalError error;
+  if (!program.Compile(catalog, expr, &error))
+    return Unclear("--each check", text, error.column, error.message);
+  if (qhost::ParseLine("line", &identity, &end, &syntax, qhost::LineVariables()) !=
+          qhost::LineKind::kExpression ||
+      !line.Compile(catalog, identity, &error))
+    return "the expression line does not parse";
+  const bool evaluated = Lengthening(expr) <= kMostLengthening;
+
+  int ends[2];
+  if (pipe(ends) != 0) return "";
+  // At most -max_len bytes: less than a pipe holds.
+  bool written = write(ends[1], file.data(), file.size()) == static_cast<ssize_t>(file.size());
+  close(ends[1]);
+  std::string rejoined, fault;
+  {
+    qhost::LineReader reader(ends[0], block);
+    qhost::Line got;
+    int32_t n = 0;
+    while (fault.empty() && reader.Next(&got) == qhost::LineReader::Status::kLine) {
+      std::string bytes(reinterpret_cast<const char *>(got.text), got.length);
+      rejoined += bytes;
+      rejoined += got.ending == qhost::Ending::kLf     ? "\n"
+                  : got.ending == qhost::Ending::kCrLf ? "\r\n"
+                                                       : "";
+      HostStringRecord record;
+      reader.Lend(got, &record);
+      qhost::Answer answer;
+      if (!line.Run(&record, ++n, &answer) ||
+          std::string(reinterpret_cast<const char *>(answer.text), answer.length) != bytes)
+        fault = "line " + std::to_string(n) + ": `line` gave another text";
+      if (evaluated && !program.Run(&record, n, &answer))
+        fault = "line " + std::to_string(n) + ": no answer";
+    }
+  }
+  close(ends[0]);
+  if (!fault.empty()) return fault;
+  if (written && rejoined != file) return "the lines and their endings are not the file";
+  return "";
+}
+
+}  // namespace
+
+std::string QhostFault(const qhost::Catalog &catalog, const uint8_t *data, size_t size) {
+  if (size == 0) return "";
+  const std::string rest(reinterpret_cast<const char *>(data) + 1, size - 1);
+  size_t lf = rest.find('\n');
+  const std::string text = rest.substr(0, lf);
+  const std::string file = lf == std::string::npos ? "" : rest.substr(lf + 1);
+  std::string fault = Interactive(catalog, text);
+  if (fault.empty()) fault = Lines(catalog, text, file, size_t{1} + data[0]);
+  return fault;
+}
+
+}  // namespace fuzzcase

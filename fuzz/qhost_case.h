@@ -1,0 +1,33 @@
+// One input of qhost's fuzz target: an expression and a file, through
+// qhost's lexer, parser, checks and evaluation as the interactive mode and
+// the line mode take them, and through the line reader.
+//
+//   byte 0           the line reader's block size: 1 + its value
+//   up to an LF      the expression, as -e (no variables) and as --each
+//                    (line and n) take it
+//   after the LF     the file's bytes
+//
+// Every part must give an answer or a clear error: a message, and a column
+// within the expression.  The lines with their endings must give back the
+// file byte for byte, and `line` each line unchanged.  An expression whose
+// replacements and insertions nest more than two deep is checked but not
+// evaluated: each level may multiply a text's length, and the fuzzer would
+// stop at the memory it takes, not at a fault.
+#ifndef FUZZ_QHOST_CASE_H
+#define FUZZ_QHOST_CASE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "tools/qhost/catalog.h"
+
+namespace fuzzcase {
+
+// Empty when the input met all of the above; else what went wrong.
+std::string QhostFault(const qhost::Catalog &catalog, const uint8_t *data, size_t size);
+
+}  // namespace fuzzcase
+
+#endif
