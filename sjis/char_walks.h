@@ -93,7 +93,7 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
   }
   FinishCount(&a, mid);  // carry 0 at mid, which begins a character
   FinishCount(&b, end);
-  *second = static_cast<uint32_t>(b.carry);
+  *second = static_cast<uint32_t>(mid == end ? a.carry : b.carry);
   return static_cast<int32_t>(static_cast<int64_t>(n) - a.seconds - b.seconds);
 }
 
@@ -220,7 +220,7 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
   for (int64_t blocks = shorter / 64; blocks > 0; blocks--)
     count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
-  *second = b.at > end ? 1 : 0;
+  *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
   return count;
 }
 
