@@ -33,7 +33,7 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
          (xcr0 & (kSseState | kAvxState)) == (kSseState | kAvxState);
 }
 
-static bool ProcessorRunsAvx2Unit() {
+[[maybe_unused]] static bool ProcessorRunsAvx2Unit() {
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
   const uint32_t leaf1Ecx = c;
