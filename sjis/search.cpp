@@ -395,3 +395,32 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
   *chars = found ? static_cast<int32_t>(count + CountChars(p, static_cast<int32_t>(found - p))) : 0;
   return found;
 }
+
+const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                              int32_t L, int32_t limit, int32_t *chars) {
+  const int32_t m = table.length;
+  const int32_t chunk = m > kCountChunk ? m : kCountChunk;
+  const WalkUnit &unit = LongWalkUnit();
+  // hi: a character start, where the characters still to count end; top:
+  // the end of the next chunk's search, whose windows begin below hi (at
+  // or below it in the first); count: the characters from hi to limit.
+  int32_t hi = limit, top = L;
+  int64_t count = 0;
+  while (hi > chunk) {
+    const int32_t lo = static_cast<int32_t>(LeadRunStart(start, start + hi - chunk) - start);
+    if (const unsigned char *found = Search(table, start + lo, top - lo)) {
+      *chars =
+          static_cast<int32_t>(count + CountChars(found, static_cast<int32_t>(start + hi - found)));
+      return found;
+    }
+    uint32_t second;  // 0: hi begins a character
+    count += unit.countChars(start + lo, static_cast<uint32_t>(hi - lo), &second);
+    hi = lo;
+    top = lo + m - 1;
+  }
+  const unsigned char *found = Search(table, start, top);
+  *chars = found ? static_cast<int32_t>(count +
+                                        CountChars(found, static_cast<int32_t>(start + hi - found)))
+                 : 0;
+  return found;
+}

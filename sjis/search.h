@@ -132,4 +132,23 @@ inline const unsigned char *SearchCountingChars(const ShiftTable &table, const u
   return found;
 }
 
+// The same for a backward character search (kFindCharsBack,
+// kFindCharsFoldedBack): *chars is the number of characters that begin
+// from the occurrence up to `limit`, a character start of the region at or
+// after every window start (L <= limit + m); 0 when none is found.  The
+// chunks go down from limit, each one's windows searched, then its
+// characters counted; each starts on a character, where the run of lead
+// bytes below its nominal start begins.  The same bound.
+const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                              int32_t L, int32_t limit, int32_t *chars);
+
+inline const unsigned char *SearchBackCountingChars(const ShiftTable &table,
+                                                    const unsigned char *start, int32_t L,
+                                                    int32_t limit, int32_t *chars) {
+  if (L > kCountChunk) return SearchBackCountingChunks(table, start, L, limit, chars);
+  const unsigned char *found = Search(table, start, L);
+  *chars = found ? CountChars(found, static_cast<int32_t>(start + limit - found)) : 0;
+  return found;
+}
+
 #endif

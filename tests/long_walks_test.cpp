@@ -298,6 +298,39 @@ TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
       FreeShiftTable(&table);
     }
   }
+  // Backward, as the backward methods search: from the start of the k-th
+  // character from the end down, with needles at the chunks' edges below
+  // it; the characters counted from the occurrence up to that start.
+  for (const SearchKind &kind : {kFindCharsBack, kFindCharsFoldedBack}) {
+    ExactBuffer plain(base);
+    for (int32_t k : {1, 2000}) {
+      const int32_t n = static_cast<int32_t>(base.size());
+      const int32_t limit = CharStartFromEnd(plain.data(), n, k);
+      std::vector<int64_t> below = {-1};
+      for (int64_t edge :
+           {int64_t{limit}, int64_t{limit} - kCountChunk, int64_t{limit} - 2 * kCountChunk})
+        for (int64_t d : {-m - 1, -m, -1, 0, 1, 2, 40})
+          if (edge + d >= 0 && edge + d + m <= n) below.push_back(edge + d);
+      below.push_back(0);
+      for (int64_t at : below) {
+        std::string text = base;
+        if (at >= 0) text.replace(static_cast<size_t>(at), needle.size(), needle);
+        ExactBuffer buffer(text), find(needle);
+        ShiftTable table;
+        ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kind));
+        const int32_t b = CharStartFromEnd(buffer.data(), n, k);
+        const int32_t L = std::min(b + m, n);
+        int32_t chars = -1;
+        const unsigned char *got = SearchBackCountingChars(table, buffer.data(), L, b, &chars);
+        const unsigned char *want = Search(table, buffer.data(), L);
+        ASSERT_EQ(got, want) << "needle at " << at << " below " << b;
+        ASSERT_EQ(chars,
+                  want ? CountChars(want, static_cast<int32_t>(buffer.data() + b - want)) : 0)
+            << "needle at " << at << " below " << b;
+        FreeShiftTable(&table);
+      }
+    }
+  }
   // A needle longer than a chunk, cut from the text itself.
   ExactBuffer buffer(base);
   const int32_t n = static_cast<int32_t>(base.size());
