@@ -21,13 +21,19 @@
 #include "sjis/window_filter.h"
 #include "sjis/wraps_on_purpose.h"
 
-// Asks for the bytes kPrefetchAhead past p while they lie before end (the
-// region's end): the walks take their bytes faster than the processor's
-// own prefetching brings them from memory.  A hint only, nothing is read.
+// The two-stream walks over a region of kPrefetchFrom bytes or more, which
+// comes from memory rather than a cache, ask for the bytes kPrefetchAhead
+// past each block they take, while those lie in the region: they take
+// their bytes faster than the processor's own prefetching brings them.  A
+// hint only, nothing is read.
+constexpr uint32_t kPrefetchFrom = 1 << 20;
 constexpr int64_t kPrefetchAhead = 4096;
 
-QP_ALWAYS_INLINE void PrefetchAhead(const unsigned char *p, const unsigned char *end) {
-  if (end - p > kPrefetchAhead) __builtin_prefetch(p + kPrefetchAhead);
+// Of `blocks` turns of two streams, the first ones in which the later
+// stream, at `later`, is still kPrefetchAhead + 64 bytes short of end.
+inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, int64_t blocks) {
+  const int64_t ahead = (end - later - kPrefetchAhead) / 64;
+  return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
 }
 
 // A count of characters in progress: p, the next byte to take; carry, 1
@@ -38,8 +44,7 @@ struct CharCount {
   int64_t seconds;
 };
 
-QP_ALWAYS_INLINE void CountBlock(CharCount *c, const unsigned char *end) {
-  PrefetchAhead(c->p, end);
+QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
   c->seconds += BitCount(SecondBytes(LeadMask(c->p), &c->carry));
   c->p += 64;
 }
@@ -48,7 +53,7 @@ QP_ALWAYS_INLINE void CountBlock(CharCount *c, const unsigned char *end) {
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
 // end, lies outside) and no second byte counted.
 inline void FinishCount(CharCount *c, const unsigned char *end) {
-  while (end - c->p >= 64) CountBlock(c, end);
+  while (end - c->p >= 64) CountBlock(c);
   const uint32_t tail = static_cast<uint32_t>(end - c->p);
 #if QP_SEARCH_VECTOR
   if (tail >= 16) {
@@ -87,9 +92,17 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
   // a covers s to mid, b mid to end, a block of each a turn while both
   // have one.
   const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  for (int64_t blocks = shorter / 64; blocks > 0; blocks--) {
-    CountBlock(&a, end);
-    CountBlock(&b, end);
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.p, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.p + kPrefetchAhead);
+    __builtin_prefetch(b.p + kPrefetchAhead);
+    CountBlock(&a);
+    CountBlock(&b);
+    blocks--;
+  }
+  for (; blocks > 0; blocks--) {
+    CountBlock(&a);
+    CountBlock(&b);
   }
   FinishCount(&a, mid);  // carry 0 at mid, which begins a character
   FinishCount(&b, end);
@@ -118,7 +131,6 @@ inline int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
   // Whole blocks while k covers every character that begins in them; in the
   // block where it does not, the walk ends at the start of character k.
   while (k >= kBlockWalkFrom && n - pos >= 64) {
-    PrefetchAhead(s + pos, s + n);
     uint64_t next = carry, second = SecondBytes(LeadMask(s + pos), &next);
     int32_t chars = 64 - BitCount(second);
     if (chars > k) return pos + NthSetBit(~second, k);
@@ -151,9 +163,9 @@ inline int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
 // bytes before it, which lies after the last key's byte passed, so no later
 // walk covers it again.
 struct KeyWalk {
-  const unsigned char *start, *at, *end;  // end: the region's
-  bool known, second;                     // second: whether `at` is the second byte of a character
-  uint64_t leadBefore;                    // 1 when the byte before `at` is a lead byte
+  const unsigned char *start, *at;
+  bool known, second;   // second: whether `at` is the second byte of a character
+  uint64_t leadBefore;  // 1 when the byte before `at` is a lead byte
 };
 
 // The occurrences among the n bytes at w->at (n = 64, or the last 16 to
@@ -178,7 +190,6 @@ QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lea
 }
 
 QP_ALWAYS_INLINE uint64_t KeyStarts64(KeyWalk *w, unsigned char key) {
-  PrefetchAhead(w->at, w->end);
   uint64_t lead, hits;
   LeadAndKeyMasks64(w->at, key, &lead, &hits);
   return KeyStarts(w, lead, hits, 64);
@@ -214,10 +225,17 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
                               uint32_t *second) {
   const unsigned char *end = s + n;
   const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
-  KeyWalk a = {s, s, end, true, false, 0}, b = {mid, mid, end, true, false, 0};
+  KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
   int64_t count = 0;
   const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  for (int64_t blocks = shorter / 64; blocks > 0; blocks--)
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.at, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.at + kPrefetchAhead);
+    __builtin_prefetch(b.at + kPrefetchAhead);
+    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+    blocks--;
+  }
+  for (; blocks > 0; blocks--)
     count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
   *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
@@ -235,7 +253,7 @@ inline int64_t PassKeyBlocks(unsigned char key, const unsigned char *start, cons
   // Locals, so that the stores through after need not reload p and left.
   // wanted: the occurrences still to pass, at least 1 in the loop.
   const unsigned char *end = *p + *left;
-  KeyWalk w = {start, *p, end, true, false, 0};
+  KeyWalk w = {start, *p, true, false, 0};
   int64_t wanted = k;
   // The last block with hits and its hits, in slot 1; slot 0 takes the
   // others.  A store rather than a branch, as blocks with hits and blocks
