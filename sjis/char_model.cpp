@@ -8,9 +8,26 @@
 
 int32_t CountChars(const unsigned char *s, int32_t n) {
   if (n <= 0) return 0;
-  uint32_t second;
-  if (n < kLongWalk) return CountCharsBlocks(s, static_cast<uint32_t>(n), &second);
-  return LongWalkUnit().countChars(s, static_cast<uint32_t>(n), &second);
+  if (n >= kLongWalk) {
+    uint32_t second;
+    return LongWalkUnit().countChars(s, static_cast<uint32_t>(n), &second);
+  }
+  // A short region: one stream, as CountCharsBlocks takes it, counting the
+  // characters straight.
+  uint32_t end = static_cast<uint32_t>(n), pos = 0;
+  uint64_t carry = 0;
+  int32_t count = 0;
+  for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
+#if QP_SEARCH_VECTOR
+  if (const uint32_t tail = end - pos; tail >= 16) {
+    const uint64_t inside = (uint64_t{1} << tail) - 1;
+    return count + static_cast<int32_t>(tail) -
+           BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
+  }
+#endif
+  for (pos += static_cast<uint32_t>(carry); pos < end; count++)
+    pos += static_cast<uint32_t>(CharWidth(s[pos]));
+  return count;
 }
 
 // A skip of at least this many characters over a long region counts them

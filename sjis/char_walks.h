@@ -125,7 +125,7 @@ constexpr int32_t kBlockWalkFrom = 32;
 // SkipChars (sjis/char_model.h) over the n bytes at s: the bytes passed
 // after at most k characters, n + 1 after a lone lead byte.  pos is the
 // offset reached, carry 1 when pos is a second byte.
-inline int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
+QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
   uint32_t pos = 0;
   uint64_t carry = 0;
   // Whole blocks while k covers every character that begins in them; in the
@@ -242,47 +242,63 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
   return count;
 }
 
-// The field walk's blocks: passes up to k occurrences of the key, walking
-// from *p over *left bytes (at least 16 to take any) of the region that
-// begins at `start`.  Gives how many it passed; *after is the byte just
-// past the last one passed (unchanged when none).  Leaves *p on the first
-// byte after the blocks that begins a character, or just past the k-th
-// occurrence, and *left on the bytes from there to the end.
-inline int64_t PassKeyBlocks(unsigned char key, const unsigned char *start, const unsigned char **p,
-                             int32_t *left, int64_t k, const unsigned char **after) {
-  // Locals, so that the stores through after need not reload p and left.
-  // wanted: the occurrences still to pass, at least 1 in the loop.
-  const unsigned char *end = *p + *left;
-  KeyWalk w = {start, *p, true, false, 0};
-  int64_t wanted = k;
-  // The last block with hits and its hits, in slot 1; slot 0 takes the
-  // others.  A store rather than a branch, as blocks with hits and blocks
-  // without alternate at random.
-  const unsigned char *hitBlock[2] = {nullptr, nullptr};
-  uint64_t blockHits[2] = {0, 0};
-  while (end - w.at >= 16) {
-    const unsigned char *block = w.at;
-    const uint32_t n = end - block >= 64 ? 64 : static_cast<uint32_t>(end - block);
-    const uint64_t hits =
-        n == 64 ? KeyStarts64(&w, key)
-                : KeyStarts(&w, LeadMaskTail(block, n), KeyMaskTail(block, n, key), n);
+// The field walk's blocks: passes up to k occurrences of the key (k >= 1),
+// walking from *p over *left bytes (at least 16 to take any) of the region
+// that begins at `start`: blocks of 64 bytes and a last one of 16 to 63, as
+// KeyStarts does, with the walk's state in locals.  Gives how many it
+// passed; *after is the byte just past the last one passed (unchanged when
+// none).  Leaves *p on the first byte after the blocks that begins a
+// character, or just past the k-th occurrence, and *left on the bytes from
+// there to the end.  Always inlined where it is called: a call on a short
+// record takes it once or twice.  The shift of the lead mask drops the
+// block's last bit on purpose: leadBefore carries it to the next block.
+QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key,
+                                                           const unsigned char *start,
+                                                           const unsigned char **p, int32_t *left,
+                                                           int64_t k, const unsigned char **after) {
+  int64_t passed = 0;
+  bool known = true, second = false;  // whether *p is the second byte of a character
+  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
+  while (*left >= 16) {
+    const unsigned char *block = *p;
+    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
+    *p += n;
+    *left -= static_cast<int32_t>(n);
+    uint64_t lead, hits;
+    if (n == 64) {
+      LeadAndKeyMasks64(block, key, &lead, &hits);
+    } else {
+      lead = LeadMaskTail(block, n);
+      hits = KeyMaskTail(block, n, key);
+    }
+    const uint64_t afterLead = lead << 1 | leadBefore;
+    leadBefore = lead >> 63;  // only a whole block is followed by another
+    if (hits & afterLead) {
+      if (!known) second = !IsCharBoundary(start, block);
+      uint64_t carry = second ? 1 : 0;
+      hits &= ~SecondBytes(lead, &carry);
+      second = carry != 0;
+      known = true;
+    } else {
+      known = false;
+    }
+    if (!hits) continue;
     const int32_t count = BitCount(hits);
-    if (count >= wanted) {
-      const unsigned char *last = block + NthSetBit(hits, static_cast<int32_t>(wanted - 1)) + 1;
-      *p = last;
-      *left = static_cast<int32_t>(end - last);
-      *after = last;
+    if (count >= k - passed) {
+      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
+      *after = block + last + 1;
+      *left += static_cast<int32_t>(*p - *after);
+      *p = *after;
       return k;
     }
-    wanted -= count;
-    hitBlock[hits != 0] = block;
-    blockHits[hits != 0] = hits;
+    *after = block + 64 - __builtin_clzll(hits);
+    passed += count;
   }
-  LeaveKeyWalk(&w, end);
-  *p = w.at;
-  *left = static_cast<int32_t>(end - w.at);
-  if (blockHits[1]) *after = hitBlock[1] + 64 - __builtin_clzll(blockHits[1]);
-  return k - wanted;
+  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
+    ++*p;
+    --*left;
+  }
+  return passed;
 }
 #endif
 

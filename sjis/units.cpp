@@ -33,18 +33,14 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
          (xcr0 & (kSseState | kAvxState)) == (kSseState | kAvxState);
 }
 
+// XGETBV only where the system has enabled it (OSXSAVE), else it faults.
 [[maybe_unused]] static bool ProcessorRunsAvx2Unit() {
   unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  const uint32_t leaf1Ecx = c;
-  uint64_t xcr0 = 0;
-  if (leaf1Ecx & (1u << 27)) {
-    uint32_t low, high;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    xcr0 = static_cast<uint64_t>(high) << 32 | low;
-  }
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return RunsAvx2Unit(leaf1Ecx, b, xcr0);
+  const uint32_t leaf1Ecx = __get_cpuid(1, &a, &b, &c, &d) ? c : 0;
+  uint32_t low = 0, high = 0;
+  if (leaf1Ecx & (1u << 27)) __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  const uint32_t leaf7Ebx = __get_cpuid_count(7, 0, &a, &b, &c, &d) ? b : 0;
+  return RunsAvx2Unit(leaf1Ecx, leaf7Ebx, static_cast<uint64_t>(high) << 32 | low);
 }
 
 const WalkUnit &ChooseUnit() {
