@@ -8,6 +8,7 @@ void RegisterLinearBenchmarks();
 void RegisterFieldBenchmarks();
 void RegisterWorstCaseBenchmarks();
 void RegisterRecordBenchmarks();
+void RegisterWalkBenchmarks();
 
 int main(int argc, char **argv) {
   RegisterSearchBenchmarks();
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
   RegisterFieldBenchmarks();
   RegisterWorstCaseBenchmarks();
   RegisterRecordBenchmarks();
+  RegisterWalkBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

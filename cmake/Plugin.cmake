@@ -21,29 +21,49 @@ endif()
 set(QP_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
 set(QP_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/plugin.def)
 
-function(add_plugin name)
-  add_library(${name} MODULE ${ARGN}
-    $<TARGET_OBJECTS:plugin_frame> $<TARGET_OBJECTS:sjis_engine>)
-  target_link_libraries(${name} PRIVATE plugin_code)
+# The plug-in file NAME (TARGET in the build) in DIRECTORY, from the frame,
+# the engine objects ENGINE and the given sources.
+function(qp_plugin_file target name directory engine)
+  add_library(${target} MODULE ${ARGN}
+    $<TARGET_OBJECTS:plugin_frame> $<TARGET_OBJECTS:${engine}>)
+  target_link_libraries(${target} PRIVATE plugin_code)
   if(WIN32)
     # A DLL exports what its module definition file lists and nothing else
     # (cmake/Windows.cmake links every file -static).
     set(suffix .dll)
     set(exports ${QP_EXPORTS_DEF})
-    target_link_options(${name} PRIVATE ${QP_EXPORTS_DEF})
+    target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
   else()
     set(suffix .so)
     set(exports ${QP_EXPORTS_MAP})
-    target_link_options(${name} PRIVATE
+    target_link_options(${target} PRIVATE
       -Wl,--version-script=${QP_EXPORTS_MAP} -Wl,--as-needed -static-libgcc)
     if(NOT QP_SANITIZE)
       # Every symbol resolved inside the file or the C library.
-      target_link_options(${name} PRIVATE -Wl,-z,defs)
+      target_link_options(${target} PRIVATE -Wl,-z,defs)
     endif()
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${suffix}
-    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ${suffix}
+    LIBRARY_OUTPUT_DIRECTORY ${directory}
     LINK_DEPENDS ${exports})
+endfunction()
+
+function(add_plugin name)
+  qp_plugin_file(${name} ${name} ${PROJECT_BINARY_DIR}/plugins sjis_engine ${ARGN})
+  # Its sources, for the test builds of it on one vector unit.
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL PROPERTY QP_PLUGIN_SOURCES_${name} ${ARGN})
+endfunction()
+
+# A test build of plug-in NAME on one vector unit (sjis/units.h): its
+# sources and the engine objects sjis_engine_UNIT, each compiled with the
+# given definitions, as NAME in plugins-UNIT/ (target NAME.UNIT).  Never
+# shipped: the shipped files choose their unit themselves.
+function(add_plugin_on_unit name unit)
+  get_property(sources GLOBAL PROPERTY QP_PLUGIN_SOURCES_${name})
+  qp_plugin_file(${name}.${unit} ${name} ${PROJECT_BINARY_DIR}/plugins-${unit}
+    sjis_engine_${unit} ${sources})
+  target_compile_definitions(${name}.${unit} PRIVATE ${ARGN})
 endfunction()
 
 # For a program that loads this build's plug-in files through the host

@@ -33,9 +33,20 @@ inline Bytes16 LeadBytes16(Bytes16 b) {
 }
 #endif
 
+#if QP_VECTOR_AVX2
+// The same test on 32 bytes (AVX2 has no signed less-than: -68 greater).
+inline Bytes32 LeadBytes32(Bytes32 b) {
+  return _mm256_cmpgt_epi8(
+      _mm256_set1_epi8(-68),
+      _mm256_sub_epi8(_mm256_xor_si256(b, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x21)));
+}
+#endif
+
 // Bit i set when byte i of the 64 is a lead byte.
 inline uint64_t LeadMask(const unsigned char *p) {
-#if QP_SEARCH_VECTOR
+#if QP_VECTOR_AVX2
+  return Bits64(LeadBytes32(Load32(p)), LeadBytes32(Load32(p + 32)));
+#elif QP_SEARCH_VECTOR
   Bytes16 lead[4];
   QP_UNROLL_4
   for (int i = 0; i < 4; i++) lead[i] = LeadBytes16(Load16(p + 16 * i));
@@ -53,6 +64,11 @@ inline uint64_t LeadMask(const unsigned char *p) {
 // each 16.
 inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_t *lead,
                               uint64_t *keys) {
+#if QP_VECTOR_AVX2
+  const Bytes32 low = Load32(p), high = Load32(p + 32);
+  *lead = Bits64(LeadBytes32(low), LeadBytes32(high));
+  *keys = Bits64(Equal32(low, key), Equal32(high, key));
+#else
   Bytes16 leads[4], hits[4];
   QP_UNROLL_4
   for (int i = 0; i < 4; i++) {
@@ -62,6 +78,7 @@ inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_
   }
   *lead = Bits64(leads);
   *keys = Bits64(hits);
+#endif
 }
 #endif
 
@@ -115,10 +132,10 @@ inline uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
 
 // The set bits of x.  __builtin_popcountll becomes a call into the
 // compiler's library where no population-count instruction is enabled
-// (x86-64 without -mpopcnt, the default build), which costs more than the
-// rest of a short walk; summing the bits in parallel takes a dozen
-// instructions and no call.  The product wraps on purpose: only its top
-// byte, the sum of the eight byte counts, is kept.
+// (x86-64 without -mpopcnt, the baseline build; the AVX2 unit has it),
+// which costs more than the rest of a short walk; summing the bits in
+// parallel takes a dozen instructions and no call.  The product wraps on
+// purpose: only its top byte, the sum of the eight byte counts, is kept.
 QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
 #if defined(__POPCNT__) || defined(__aarch64__)
   return __builtin_popcountll(x);
@@ -131,9 +148,25 @@ QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
 }
 
 // The index of set bit number k (from 0) of x, which has more than k.
+// BMI2 deposits bit k straight onto it.
 inline uint32_t NthSetBit(uint64_t x, int32_t k) {
+#if defined(__BMI2__)
+  return static_cast<uint32_t>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k, x)));
+#else
   for (; k > 0; k--) x &= x - 1;
   return static_cast<uint32_t>(__builtin_ctzll(x));
+#endif
+}
+
+// LeadRunStart (sjis/char_model.h) for a long run: 64 bytes at a time
+// down from p while they are all lead bytes, then byte by byte.
+inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
+  for (; p - s >= 64; p -= 64) {
+    const uint64_t lead = LeadMask(p - 64);
+    if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
+  }
+  while (p > s && IsLeadByte(p[-1])) p--;
+  return p;
 }
 
 #endif

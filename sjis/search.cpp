@@ -10,9 +10,11 @@
 #include "sjis/candidates.h"
 #include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
+#include "sjis/char_walks.h"
 #include "sjis/compare.h"
 #include "sjis/search.h"
 #include "sjis/two_way.h"
+#include "sjis/units.h"
 
 namespace {
 
@@ -285,63 +287,56 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 }
 
 #if QP_SEARCH_VECTOR
-// PassOccurrences for a one-byte key that is no lead byte, in blocks of 64
-// bytes and a last one of 16 to 63: the key's bytes among the block's
-// character starts.  A key's byte after a byte that is no lead byte begins
-// a character, so where every key's byte of a block follows one, the
-// block's starts are not worked out.  When they are, whether the block
-// begins on a second byte is known from the block before (`known`), or
-// else from the run of lead bytes before it, which lies after the last
-// key's byte passed, so no later walk covers it again.  Leaves *p on the
-// first byte after the blocks that begins a character, or just past the
-// k-th occurrence.  The shift of the lead mask drops the block's last bit
-// on purpose: leadBefore carries it to the next block.
-QP_WRAPS_ON_PURPOSE static int64_t PassKeyBlocks(const ShiftTable &t, const unsigned char *start,
-                                                 const unsigned char **p, int32_t *left, int64_t k,
-                                                 const unsigned char **after) {
-  const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
+// Just past the last byte `key` (no lead byte) that begins a character
+// among the n bytes at s, a character start; null when there is none.
+// Back from the end with memrchr, each byte found tested for a boundary.
+static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned char *s,
+                                              int32_t n) {
+  for (int64_t at = PreviousByte(s, n - 1, key); at >= 0; at = PreviousByte(s, at - 1, key)) {
+    if (IsCharBoundary(s, s + at)) return s + at + 1;
+  }
+  return nullptr;
+}
+
+// PassOccurrences of a one-byte key that is no lead byte over a long region
+// (*left >= kLongWalk), with the chosen unit.  When k reaches every
+// occurrence the region can hold, they are counted in one go; otherwise
+// chunk by chunk, kPassChunk bytes each, until the chunk that holds the
+// k-th, which the unit's block walk passes while it is in the cache.  Each
+// chunk starts on a character: the region start, then the byte after the
+// last character of the chunk before.  Moves *p and *left on as
+// PassKeyBlocks does; *after is found in the last chunk that held any
+// occurrence, once, back from its end.
+constexpr int32_t kPassChunk = 256 << 10;
+
+static int64_t PassKeyChunks(unsigned char key, const unsigned char **p, int32_t *left, int64_t k,
+                             const unsigned char **after) {
+  const WalkUnit &unit = LongWalkUnit();
   int64_t passed = 0;
-  bool known = true, second = false;  // whether *p is the second byte of a character
-  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
-  while (*left >= 16) {
-    const unsigned char *block = *p;
-    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
-    *p += n;
-    *left -= static_cast<int32_t>(n);
-    uint64_t lead, hits;
-    if (n == 64) {
-      LeadAndKeyMasks64(block, key, &lead, &hits);
-    } else {
-      lead = LeadMaskTail(block, n);
-      hits = KeyMaskTail(block, n, key);
+  const unsigned char *held = nullptr;  // the last chunk counted that held occurrences
+  int32_t heldBytes = 0;
+  while (*left >= kLongWalk) {
+    const int32_t take = *left < kPassChunk || k - passed > *left ? *left : kPassChunk;
+    uint32_t second;
+    const int64_t found = unit.countKeyStarts(key, *p, static_cast<uint32_t>(take), &second);
+    if (found >= k - passed) break;
+    if (found > 0) {
+      held = *p;
+      heldBytes = take;
     }
-    const uint64_t afterLead = lead << 1 | leadBefore;
-    leadBefore = lead >> 63;  // only a whole block is followed by another
-    if (hits & afterLead) {
-      if (!known) second = !IsCharBoundary(start, block);
-      uint64_t carry = second ? 1 : 0;
-      hits &= ~SecondBytes(lead, &carry);
-      second = carry != 0;
-      known = true;
-    } else {
-      known = false;
-    }
-    if (!hits) continue;
-    const int32_t count = BitCount(hits);
-    if (count >= k - passed) {
-      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
-      *after = block + last + 1;
-      *left += static_cast<int32_t>(*p - *after);
-      *p = *after;
-      return k;
-    }
-    *after = block + 64 - __builtin_clzll(hits);
-    passed += count;
+    passed += found;
+    // Past a lone lead byte at the end, the region is done.
+    const int32_t step = take + static_cast<int32_t>(second);
+    *p += step < *left ? step : *left;
+    *left -= step < *left ? step : *left;
   }
-  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
-    ++*p;
-    --*left;
-  }
+  if (held) *after = AfterLastKeyStart(key, held, heldBytes);
+  if (*left < kLongWalk) return passed;
+  // The k-th occurrence lies in the next chunk.
+  const unsigned char *from = *p;
+  int32_t chunkLeft = *left < kPassChunk ? *left : kPassChunk;
+  passed += unit.passKeyBlocks(key, from, p, &chunkLeft, k - passed, after);
+  *left -= static_cast<int32_t>(*p - from);
   return passed;
 }
 #endif
@@ -353,10 +348,14 @@ int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int
   int64_t passed = 0;
   *after = start;
 #if QP_SEARCH_VECTOR
+  // The key's bytes that begin a character, by blocks (sjis/char_walks.h);
+  // a character start stands for the region start in the boundary tests.
+  const unsigned char key = static_cast<unsigned char>(table.filter.byteKey);
   if (table.filter.byteKey >= 0 && table.kind.direction == Direction::kForward &&
-      table.kind.test == CandidateTest::kCharBoundary &&
-      !IsLeadByte(static_cast<unsigned char>(table.filter.byteKey)) && k > 0)
-    passed = PassKeyBlocks(table, start, &p, &left, k, after);
+      table.kind.test == CandidateTest::kCharBoundary && !IsLeadByte(key) && k > 0) {
+    if (left >= kLongWalk) passed = PassKeyChunks(key, &p, &left, k, after);
+    if (passed < k) passed += PassKeyBlocks(key, p, &p, &left, k - passed, after);
+  }
 #endif
   for (; passed < k; passed++) {
     const unsigned char *found = Search(table, p, left);
@@ -366,4 +365,62 @@ int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int
     p = *after;
   }
   return passed;
+}
+
+const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                          int32_t L, int32_t *chars) {
+  const int32_t m = table.length;
+  // At least m, so that the chunks' searches read each byte at most twice.
+  const int32_t chunk = m > kCountChunk ? m : kCountChunk;
+  const WalkUnit &unit = LongWalkUnit();
+  // p: a character start, where the next chunk's windows begin; left: the
+  // region's bytes from p; count: the characters that begin before p.
+  const unsigned char *p = start;
+  int32_t left = L;
+  int64_t count = 0;
+  while (left - (m - 1) > chunk) {
+    // The windows that begin in the chunk, then the chunk's characters,
+    // while its bytes are still in the cache.  A window that begins on
+    // the second byte after the chunk is no occurrence: skipped.
+    if (const unsigned char *found = Search(table, p, chunk + m - 1)) {
+      *chars = static_cast<int32_t>(count + CountChars(p, static_cast<int32_t>(found - p)));
+      return found;
+    }
+    uint32_t second;
+    count += unit.countChars(p, static_cast<uint32_t>(chunk), &second);
+    p += chunk + static_cast<int32_t>(second);
+    left -= chunk + static_cast<int32_t>(second);
+  }
+  const unsigned char *found = Search(table, p, left);
+  *chars = found ? static_cast<int32_t>(count + CountChars(p, static_cast<int32_t>(found - p))) : 0;
+  return found;
+}
+
+const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                              int32_t L, int32_t limit, int32_t *chars) {
+  const int32_t m = table.length;
+  const int32_t chunk = m > kCountChunk ? m : kCountChunk;
+  const WalkUnit &unit = LongWalkUnit();
+  // hi: a character start, where the characters still to count end; top:
+  // the end of the next chunk's search, whose windows begin below hi (at
+  // or below it in the first); count: the characters from hi to limit.
+  int32_t hi = limit, top = L;
+  int64_t count = 0;
+  while (hi > chunk) {
+    const int32_t lo = static_cast<int32_t>(LeadRunStart(start, start + hi - chunk) - start);
+    if (const unsigned char *found = Search(table, start + lo, top - lo)) {
+      *chars =
+          static_cast<int32_t>(count + CountChars(found, static_cast<int32_t>(start + hi - found)));
+      return found;
+    }
+    uint32_t second;  // 0: hi begins a character
+    count += unit.countChars(start + lo, static_cast<uint32_t>(hi - lo), &second);
+    hi = lo;
+    top = lo + m - 1;
+  }
+  const unsigned char *found = Search(table, start, top);
+  *chars = found ? static_cast<int32_t>(count +
+                                        CountChars(found, static_cast<int32_t>(start + hi - found)))
+                 : 0;
+  return found;
 }

@@ -106,4 +106,49 @@ inline const unsigned char *Search(const ShiftTable &table, const unsigned char 
 int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
                         const unsigned char **after);
 
+// A forward character search (kFindChars, kFindCharsFolded) that also
+// counts the characters that begin in the region before the occurrence it
+// finds (*chars; 0 when it finds none), so that a method reports the
+// occurrence's character position without walking the region again.  The
+// same answer as Search.  A region longer than kCountChunk is searched by
+// chunks of max(kCountChunk, m) window starts, each chunk's characters
+// counted right after its search, while its bytes are in the cache; each
+// chunk starts on a character (the region start, then the byte after the
+// chunk's last character), so its search judges boundaries as the whole
+// region's would.  Time: each chunk's search keeps the bound above over
+// its chunk + m - 1 bytes, and the chunks, at least m each, hold at most
+// L / m + 1 of them, so O(L + m) in all; the counting passes over the
+// bytes before the occurrence once more, from the cache.
+constexpr int32_t kCountChunk = 256 << 10;
+
+const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                          int32_t L, int32_t *chars);
+
+inline const unsigned char *SearchCountingChars(const ShiftTable &table, const unsigned char *start,
+                                                int32_t L, int32_t *chars) {
+  if (L > kCountChunk) return SearchCountingChunks(table, start, L, chars);
+  const unsigned char *found = Search(table, start, L);
+  *chars = found ? CountChars(start, static_cast<int32_t>(found - start)) : 0;
+  return found;
+}
+
+// The same for a backward character search (kFindCharsBack,
+// kFindCharsFoldedBack): *chars is the number of characters that begin
+// from the occurrence up to `limit`, a character start of the region at or
+// after every window start (L <= limit + m); 0 when none is found.  The
+// chunks go down from limit, each one's windows searched, then its
+// characters counted; each starts on a character, where the run of lead
+// bytes below its nominal start begins.  The same bound.
+const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
+                                              int32_t L, int32_t limit, int32_t *chars);
+
+inline const unsigned char *SearchBackCountingChars(const ShiftTable &table,
+                                                    const unsigned char *start, int32_t L,
+                                                    int32_t limit, int32_t *chars) {
+  if (L > kCountChunk) return SearchBackCountingChunks(table, start, L, limit, chars);
+  const unsigned char *found = Search(table, start, L);
+  *chars = found ? CountChars(found, static_cast<int32_t>(start + limit - found)) : 0;
+  return found;
+}
+
 #endif

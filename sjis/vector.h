@@ -1,12 +1,14 @@
-// Which vector instructions the text engine uses, decided here once for
-// every file of it: SSE2 on x86 (QP_VECTOR_SSE2), Advanced SIMD on
-// little-endian aarch64 (QP_VECTOR_NEON), or none.  QP_SEARCH_PLAIN turns
-// both off, so that the plain scan can be built and tested on any target.
-// QP_SEARCH_VECTOR is 1 when either is on.
+// Which vector instructions a file of the text engine uses, decided here
+// from what the file is compiled for: SSE2 on x86 (QP_VECTOR_SSE2), and
+// besides AVX2 in the one file compiled for it, the AVX2 unit of x86-64
+// (QP_VECTOR_AVX2, sjis/unit_avx2.cpp); Advanced SIMD on little-endian
+// aarch64 (QP_VECTOR_NEON); or none.  QP_SEARCH_PLAIN turns them all off,
+// so that the plain scan can be built and tested on any target.
+// QP_SEARCH_VECTOR is 1 when any is on.
 //
 // The vector code and the plain code give the same answers bit for bit:
 // each vector routine computes exactly what its plain loop computes, only
-// 16 bytes at a time.
+// 16 or 32 bytes at a time.
 #ifndef SJIS_VECTOR_H
 #define SJIS_VECTOR_H
 
@@ -20,6 +22,10 @@
 #define QP_VECTOR_SSE2 1
 #define QP_SEARCH_VECTOR 1
 #include <emmintrin.h>
+#if defined(__AVX2__)
+#define QP_VECTOR_AVX2 1
+#include <immintrin.h>
+#endif
 #elif !defined(QP_SEARCH_PLAIN) && defined(__aarch64__) && defined(__ARM_NEON) && \
     !defined(__ARM_BIG_ENDIAN)
 #define QP_VECTOR_NEON 1
@@ -72,6 +78,20 @@ inline uint64_t Bits64(const Bytes16 v[4]) {
          static_cast<uint64_t>(Bits16(v[2])) << 32 | static_cast<uint64_t>(Bits16(v[3])) << 48;
 }
 #endif
+#endif
+
+#if QP_VECTOR_AVX2
+// The same on 32 bytes, for the 64-byte blocks of the AVX2 unit: two loads
+// where SSE2 takes four.
+using Bytes32 = __m256i;
+inline Bytes32 Load32(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+inline Bytes32 Equal32(Bytes32 b, unsigned char value) {
+  return _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(value)));
+}
+inline uint64_t Bits32(Bytes32 v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+inline uint64_t Bits64(Bytes32 low, Bytes32 high) { return Bits32(low) | Bits32(high) << 32; }
 #endif
 
 #endif

@@ -72,10 +72,14 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 // Bit j set when byte j of the 64 at p is `key`: the filter of a one-byte
 // key that needs no folding, for the block walks.
 inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
+#if QP_VECTOR_AVX2
+  return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
+#else
   Bytes16 hit[4];
   QP_UNROLL_4
   for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
   return Bits64(hit);
+#endif
 }
 
 // Bit j set when byte j of the 16 at p is `key`.

@@ -23,11 +23,19 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
   // The region ends with the last byte an occurrence at b would take.
   int64_t end = (b + m - 1 > 0 ? b + m - 1 : 0) + 1;
   int32_t L = end < n ? static_cast<int32_t>(end) : n;
-  const unsigned char *found = Search(table, text.bytes, L);
+  // After b lie exactly start characters when b > 0: then the occurrence's
+  // position is start plus the characters from it up to b, counted as the
+  // search goes.
+  int32_t before = 0;
+  const unsigned char *found =
+      bytes || b <= 0
+          ? Search(table, text.bytes, L)
+          : SearchBackCountingChars(table, text.bytes, L, static_cast<int32_t>(b), &before);
   FreeShiftTable(&table);
   if (!found) return 0;
   int32_t o = static_cast<int32_t>(found - text.bytes);
-  return bytes ? n - o : CountChars(found, n - o);
+  if (bytes) return n - o;
+  return b > 0 ? start + before : CountChars(found, n - o);
 }
 
 int32_t Q_InBackStrB(int32_t start, HostString source, HostString find) {

@@ -17,14 +17,17 @@ static QP_ALWAYS_INLINE int32_t SearchForward(int32_t start, HostString source, 
   const bool bytes = kind.unit == Unit::kBytes;
   int64_t b = bytes ? start - 1 : SkipChars(text.bytes, text.length, start - 1);
   const unsigned char *found = nullptr;
+  int32_t before = 0;  // characters from b up to the occurrence
   if (b <= text.length) {
     int32_t at = static_cast<int32_t>(b);
-    found = Search(table, text.bytes + at, text.length - at);
+    found = bytes ? Search(table, text.bytes + at, text.length - at)
+                  : SearchCountingChars(table, text.bytes + at, text.length - at, &before);
   }
   FreeShiftTable(&table);
   if (!found) return 0;
-  int32_t o = static_cast<int32_t>(found - text.bytes);
-  return bytes ? o + 1 : CountChars(text.bytes, o + 1);
+  // A character search found it after all start - 1 characters before b
+  // (the skip that stops early stops at the end, where nothing is found).
+  return bytes ? static_cast<int32_t>(found - text.bytes) + 1 : start + before;
 }
 
 int32_t Q_InStrB(int32_t start, HostString source, HostString find) {

@@ -73,4 +73,39 @@ TEST_F(Positions, ToWordLength) {
   for (const Case &c : cases) ExpectAnswer("Q_ToWordLength", {c.source, I(c.a)}, c.want);
 }
 
+// A long text, as a program that holds a whole file walks it: every
+// position from the start, the positions of occurrences at its far ends,
+// and a start taken from the end.  The text repeats "ab" + X (3 characters
+// in 4 bytes) and ends in a lone lead byte, so the character at byte
+// offset 4i + j is character 3i + min(j, 2) + 1.
+TEST_F(Positions, InALongText) {
+  constexpr int32_t kUnits = 100000;  // 400 000 bytes
+  std::string text;
+  for (int32_t i = 0; i < kUnits; i++) text += "ab" + X;
+  const std::string needle =
+      "\x82\xA0"
+      "ab\x82\xA0"
+      "Zz";
+  text.replace(4 * 90000, needle.size(), needle);  // on character 270 001
+  text.replace(4 * 10, needle.size(), needle);     // on character 31
+  text += "\x82";
+  const int32_t chars = 3 * kUnits + 1, n = 4 * kUnits + 1;
+  EXPECT_EQ(Call("Q_ToWordLength", {S(text), I(n)}), I(chars));
+  EXPECT_EQ(Call("Q_ToWordLength", {S(text), I(n - 1)}), I(chars - 1));
+  EXPECT_EQ(Call("Q_ToByteLength", {S(text), I(chars)}), I(n + 1));
+  EXPECT_EQ(Call("Q_ToByteLength", {S(text), I(chars - 1)}), I(n - 1));
+  EXPECT_EQ(Call("Q_ToByteLength", {S(text), I(150001)}), I(200001));
+  EXPECT_EQ(Call("Q_Mid", {S(text), I(chars), I(1)}), S("\x82"));
+  EXPECT_EQ(Call("Q_Mid", {S(text), I(chars - 1), I(5)}), S(X + "\x82"));
+  EXPECT_EQ(Call("Q_InStr", {I(1), S(text), S("ZZ")}), I(35));
+  EXPECT_EQ(Call("Q_InStr", {I(40), S(text), S("zZ")}), I(270005));
+  EXPECT_EQ(Call("Q_InStrComp", {I(40), S(text), S(needle)}), I(270001));
+  EXPECT_EQ(Call("Q_InStrComp", {I(270002), S(text), S(needle)}), I(0));
+  EXPECT_EQ(Call("Q_InStrB", {I(42), S(text), S(needle)}), I(360001));
+  // From the end: the last occurrence, and the first with a start before it.
+  EXPECT_EQ(Call("Q_InBackStrComp", {I(1), S(text), S(needle)}), I(chars - 270001 + 1));
+  EXPECT_EQ(Call("Q_InBackStr", {I(chars - 270001), S(text), S("ZZ")}), I(chars - 35 + 1));
+  EXPECT_EQ(Call("Q_InBackStrComp", {I(chars - 31 + 1), S(text), S(needle)}), I(chars - 31 + 1));
+}
+
 }  // namespace

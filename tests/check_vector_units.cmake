@@ -1,0 +1,51 @@
+# Checks that a plug-in file built for x86-64 keeps every instruction beyond
+# the baseline (SSE2) in its AVX2 unit, the functions of namespace avx2, and
+# that no other function calls or jumps into them: they are reached only
+# through the unit's table, once the processor has been found to run them.
+# Beyond the baseline: the VEX-encoded instructions (AVX, AVX2, BMI1, BMI2;
+# their mnemonics, and any use of a YMM register) and POPCNT and LZCNT.
+# TZCNT is left out: the baseline compilers emit it where BSF would do, as
+# it runs as BSF on processors without BMI1.
+#   cmake -DPLUGIN=file.so [-DOBJDUMP=<triple>-objdump] -P check_vector_units.cmake
+cmake_policy(VERSION 3.25)
+if(NOT OBJDUMP)
+  find_program(OBJDUMP objdump REQUIRED)
+endif()
+execute_process(COMMAND ${OBJDUMP} -d -C --no-show-raw-insn ${PLUGIN}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump could not read ${PLUGIN}")
+endif()
+# One function a list entry: its header line, then its instructions.
+string(REPLACE ";" "," listing "${listing}")
+string(REGEX REPLACE "\n([0-9a-f]+ <)" ";\\1" functions "${listing}")
+set(beyond "\n +[0-9a-f]+:\t(v[a-z0-9]+|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|popcnt|lzcnt)[ \t]|%ymm")
+set(intoUnit "\n +[0-9a-f]+:\t(call|jmp|j[a-z]+) +[^\n]*<avx2::")
+set(units 0)
+set(faults)
+foreach(function IN LISTS functions)
+  if(NOT function MATCHES "^[0-9a-f]+ <([^\n]*)>:")
+    continue()
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  if(name MATCHES "^avx2::")
+    math(EXPR units "${units} + 1")
+    continue()
+  endif()
+  if(function MATCHES "${beyond}")
+    string(REGEX MATCH "${beyond}" instruction "${function}")
+    string(STRIP "${instruction}" instruction)
+    list(APPEND faults "${name}: ${instruction}")
+  endif()
+  if(function MATCHES "${intoUnit}")
+    list(APPEND faults "${name} calls into the AVX2 unit")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " shown)
+  message(FATAL_ERROR "${PLUGIN}: outside the AVX2 unit:\n  ${shown}")
+endif()
+if(units EQUAL 0)
+  message(FATAL_ERROR "${PLUGIN} holds no function of the AVX2 unit (a file without symbols?)")
+endif()
+message(STATUS "${PLUGIN}: ${units} functions of the AVX2 unit, every other one baseline")

@@ -1,0 +1,350 @@
+// The walks over long regions and the vector units that run them: which
+// unit the engine chooses, every unit this processor runs against a walk
+// character by character, and the walks at the sizes where they change
+// course (two streams, counted rounds, chunks), on Shift_JIS-shaped text
+// that ends exactly at the end of its buffer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sjis/char_model.h"
+#include "sjis/search.h"
+#include "sjis/units.h"
+#include "tests/bytes.h"
+#include "tests/exact_buffer.h"
+
+namespace {
+
+// The units this processor runs: the baseline, and the AVX2 unit where the
+// choice would take it.
+std::vector<const WalkUnit *> RunnableUnits() {
+  std::vector<const WalkUnit *> units{&kBaselineUnit};
+#if QP_UNIT_CHOICE
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+    units.push_back(&kAvx2Unit);
+#endif
+  return units;
+}
+
+#if QP_UNIT_CHOICE
+TEST(Units, Avx2NeedsEveryFeatureAndTheSystemsRegisterState) {
+  constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
+  constexpr uint32_t kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8;
+  constexpr uint32_t leaf1 = kPopcnt | kOsxsave | kAvx, leaf7 = kBmi1 | kAvx2 | kBmi2;
+  constexpr uint64_t xcr0 = 0x7;  // x87, SSE and AVX state
+  EXPECT_TRUE(RunsAvx2Unit(leaf1, leaf7, xcr0));
+  EXPECT_TRUE(RunsAvx2Unit(~0u, ~0u, ~uint64_t{0}));
+  for (uint32_t bit : {kPopcnt, kOsxsave, kAvx})
+    EXPECT_FALSE(RunsAvx2Unit(leaf1 & ~bit, leaf7, xcr0)) << "leaf 1 without " << bit;
+  for (uint32_t bit : {kBmi1, kAvx2, kBmi2})
+    EXPECT_FALSE(RunsAvx2Unit(leaf1, leaf7 & ~bit, xcr0)) << "leaf 7 without " << bit;
+  // The processor has AVX2, but the system saves no YMM (or no XMM) state.
+  EXPECT_FALSE(RunsAvx2Unit(leaf1, leaf7, 0x3));
+  EXPECT_FALSE(RunsAvx2Unit(leaf1, leaf7, 0x5));
+  EXPECT_FALSE(RunsAvx2Unit(leaf1, leaf7, 0));
+}
+#endif
+
+// The unit the engine walks long regions with: the one a test build forces,
+// else the widest this processor runs (the processor's features read here
+// by the compiler's own means).  QP_EXPECTED_UNIT, when set, names it too:
+// the run under an emulated processor without AVX says "sse2".
+TEST(Units, TheWidestUnitTheProcessorRunsIsChosen) {
+#if defined(QP_FORCE_UNIT_AVX2)
+  const std::string want = "avx2";
+#elif defined(QP_FORCE_UNIT_SSE2)
+  const std::string want = "sse2";
+#else
+  const std::string want = RunnableUnits().back()->name;
+#endif
+  EXPECT_EQ(LongWalkUnit().name, want);
+  EXPECT_EQ(&LongWalkUnit(), &LongWalkUnit());  // chosen once
+  if (const char *expected = getenv("QP_EXPECTED_UNIT")) {
+    EXPECT_EQ(LongWalkUnit().name, std::string(expected));
+  }
+#if QP_VECTOR_NEON
+  EXPECT_EQ(want, "neon");
+#elif !QP_SEARCH_VECTOR
+  EXPECT_EQ(want, "plain");
+#endif
+}
+
+// Text for the walks: runs of lead-byte values (long ones too), ASCII with
+// separators, two-byte characters whose second byte is a separator's value
+// or a lead-byte value, and bytes of every value now and then.
+std::string MakeText(std::mt19937 &rng, size_t n) {
+  auto pick = [&](size_t k) { return static_cast<size_t>(rng() % k); };
+  const unsigned char second[] = {0x40, 0x5C, 0x2F, 0x0A, 0x9F, 0xE0, 0xFC, 0x81, 0xA0};
+  const char ascii[] = "abc/ \n,XYZ\\0";
+  std::string text;
+  while (text.size() < n) {
+    switch (pick(5)) {
+      case 0: {  // a run of lead bytes, 1 to 199 long, now and then thousands
+        const size_t run = 1 + (pick(40) == 0 ? pick(6000) : pick(200));
+        for (size_t i = 0; i < run; i++)
+          text += static_cast<char>(pick(2) ? 0x81 + pick(0x1F) : 0xE0 + pick(0x1D));
+        break;
+      }
+      case 1:
+      case 2:
+        for (size_t i = 1 + pick(80); i > 0; i--) text += ascii[pick(sizeof ascii - 1)];
+        break;
+      case 3:  // two-byte characters
+        for (size_t i = 1 + pick(40); i > 0; i--) {
+          text += static_cast<char>(0x82 + pick(8));
+          text += static_cast<char>(second[pick(sizeof second)]);
+        }
+        break;
+      default:
+        for (size_t i = 1 + pick(8); i > 0; i--) text += static_cast<char>(pick(256));
+    }
+  }
+  text.resize(n);
+  return text;
+}
+
+// after[i]: the offset after i characters, by the plain character walk.
+std::vector<int64_t> Walk(const std::string &text) {
+  std::vector<int64_t> after{0};
+  for (size_t p = 0; p < text.size();)
+    after.push_back(static_cast<int64_t>(p += CharWidth(static_cast<unsigned char>(text[p]))));
+  return after;
+}
+
+// The characters that begin before offset q.
+int32_t CharsBefore(const std::vector<int64_t> &after, int64_t q) {
+  return static_cast<int32_t>(std::lower_bound(after.begin(), after.end() - 1, q) - after.begin());
+}
+
+// The lengths at which the walks change course, and around them.
+std::vector<int32_t> EdgeLengths(int32_t n) {
+  std::vector<int32_t> lengths;
+  for (int32_t edge : {16, 64, 128, 256, 1024, 4096, 8192, 65536, 262144, n - 64, n})
+    for (int32_t d = -2; d <= 2; d++)
+      if (edge + d >= 0 && edge + d <= n) lengths.push_back(edge + d);
+  return lengths;
+}
+
+// Each unit's walks, called directly, against the character walk: so that
+// every unit the processor runs is held to the same answers whichever one
+// the engine chose.
+TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
+  std::mt19937 rng(1717);
+  for (int round = 0; round < 12; round++) {
+    const std::string text = MakeText(rng, 3000 + rng() % 40000);
+    const int32_t n = static_cast<int32_t>(text.size());
+    ExactBuffer buffer(text);
+    const std::vector<int64_t> after = Walk(text);
+    for (const WalkUnit *unit : RunnableUnits()) {
+      for (int32_t q : EdgeLengths(n)) {
+        uint32_t second;
+        const int32_t chars = CharsBefore(after, q);
+        ASSERT_EQ(unit->countChars(buffer.data(), q, &second), chars) << unit->name << " " << q;
+        ASSERT_EQ(second, after[chars] > q ? 1u : 0u) << unit->name << " " << q;
+        for (int32_t k : {1, 15, 16, 40, chars / 2, chars - 1, chars, chars + 1})
+          ASSERT_EQ(unit->skipChars(buffer.data(), q, k), after[std::min(std::max(k, 0), chars)])
+              << unit->name << " " << k << " in " << q;
+#if QP_SEARCH_VECTOR
+        for (unsigned char key : {'/', '\n', '\\'}) {
+          std::vector<const unsigned char *> ends;  // after each occurrence
+          for (int32_t c = 0; c < chars; c++)
+            if (text[after[c]] == static_cast<char>(key))
+              ends.push_back(buffer.data() + after[c] + 1);
+          ASSERT_EQ(unit->countKeyStarts(key, buffer.data(), q, &second),
+                    static_cast<int64_t>(ends.size()))
+              << unit->name << " " << key << " in " << q;
+          for (int64_t k : {int64_t{1}, static_cast<int64_t>(ends.size() / 2), INT64_MAX}) {
+            if (k < 1) continue;  // the walk passes one occurrence or more
+            const unsigned char *p = buffer.data(), *last = nullptr;
+            int32_t left = q;
+            const int64_t passed = unit->passKeyBlocks(key, buffer.data(), &p, &left, k, &last);
+            // Blocks stop with fewer than 16 bytes left: those hold the rest.
+            ASSERT_LE(passed, std::min<int64_t>(k, static_cast<int64_t>(ends.size())));
+            ASSERT_EQ(p + left, buffer.data() + q);
+            if (passed > 0) {
+              ASSERT_EQ(last, ends[passed - 1]) << unit->name << " " << key;
+            }
+            if (passed < k) {
+              ASSERT_LT(left, 16);
+            }
+          }
+        }
+#endif
+      }
+    }
+  }
+}
+
+// The engine's long walks, on every prefix length where they change course
+// and for the counts where a skip or a start from the end turns from rounds
+// to blocks, a lone lead byte at the end and runs of lead bytes across the
+// rounds' and streams' edges included.
+TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
+  std::mt19937 rng(2026);
+  for (int round = 0; round < 6; round++) {
+    std::string text = MakeText(rng, round < 2 ? 300000 : 20000 + rng() % 20000);
+    if (round == 1) text.assign(text.size(), '\x88');  // one run of lead bytes
+    const int32_t n = static_cast<int32_t>(text.size());
+    ExactBuffer buffer(text);
+    const std::vector<int64_t> after = Walk(text);
+    std::vector<int32_t> lengths = EdgeLengths(n);
+    for (int i = 0; i < 20; i++) lengths.push_back(static_cast<int32_t>(rng() % (n + 1)));
+    for (int32_t q : lengths) {
+      const int32_t chars = CharsBefore(after, q);
+      ASSERT_EQ(CountChars(buffer.data(), q), chars) << q;
+      for (int32_t k : {1, 31, 32, 33, 127, 128, 4095, 4096, 4097, 9000, chars / 3, chars / 2,
+                        chars - 40, chars - 1, chars, chars + 1}) {
+        if (k < 1) continue;
+        ASSERT_EQ(SkipChars(buffer.data(), q, k), after[std::min(k, chars)]) << k << " in " << q;
+        ASSERT_EQ(CharStartFromEnd(buffer.data(), q, k), after[std::max(chars - k, 0)])
+            << k << " from the end of " << q;
+      }
+    }
+  }
+}
+
+// The field walk over a long region: the occurrences counted a chunk at a
+// time and the k-th found inside its chunk, against the list of every
+// occurrence by the character walk; and against a loop of searches.
+TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
+  std::mt19937 rng(4711);
+  for (int round = 0; round < 4; round++) {
+    const std::string text = MakeText(rng, round < 2 ? 700000 : 3000 + rng() % 5000);
+    const int32_t n = static_cast<int32_t>(text.size());
+    ExactBuffer buffer(text);
+    const std::vector<int64_t> after = Walk(text);
+    for (const std::string key : {"/", "\n", "\\", "@", "a/"}) {
+      std::vector<const unsigned char *> ends;  // after each occurrence, walking as the fields do
+      for (int64_t p = 0; p + static_cast<int64_t>(key.size()) <= n;) {
+        bool at = true;  // the folded compare of the key's one-byte characters
+        for (size_t i = 0; i < key.size() && at; i++)
+          at = FoldAscii(static_cast<unsigned char>(text[p + i])) ==
+               FoldAscii(static_cast<unsigned char>(key[i]));
+        if (at) {
+          ends.push_back(buffer.data() + (p += static_cast<int64_t>(key.size())));
+          continue;
+        }
+        p += CharWidth(static_cast<unsigned char>(text[p]));
+      }
+      ExactBuffer find(key);
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kFindCharsFolded));
+      const int64_t total = static_cast<int64_t>(ends.size());
+      for (int64_t k : {int64_t{1}, total / 3, total / 2 + 1, total - 1, total, total + 1,
+                        int64_t{INT32_MAX}, INT64_MAX}) {
+        if (k < 0) continue;
+        const unsigned char *got;
+        const int64_t passed = PassOccurrences(table, buffer.data(), n, k, &got);
+        ASSERT_EQ(passed, std::min(k, total)) << Hex(key) << " k " << k;
+        ASSERT_EQ(got, passed > 0 ? ends[passed - 1] : buffer.data()) << Hex(key) << " k " << k;
+      }
+      if (n < 10000) {  // the loop of searches, as the field methods would make it
+        int64_t count = 0;
+        for (const unsigned char *p = buffer.data(), *found;
+             (found = Search(table, p, static_cast<int32_t>(buffer.data() + n - p)));
+             p = found + key.size())
+          ASSERT_EQ(found + key.size(), ends[count++]);
+        ASSERT_EQ(count, total);
+      }
+      FreeShiftTable(&table);
+    }
+  }
+}
+
+// The character searches that count as they go, over regions of several
+// chunks: the occurrence Search finds and the characters before it, with
+// needles at the chunks' edges, after runs of lead bytes that carry a
+// character across an edge, and longer than a chunk.
+TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
+  std::mt19937 rng(99);
+  std::string base = MakeText(rng, 3 * kCountChunk + 5000);
+  // A run of lead bytes of odd length up to a chunk's edge: the chunk ends
+  // in a lead byte that begins a character.
+  base.replace(kCountChunk - 101, 101, std::string(101, '\x81'));
+  const std::string needle = "\x82\xA0needle\x7F/\x82\x5C";
+  const int32_t m = static_cast<int32_t>(needle.size());
+  std::vector<int64_t> offsets;
+  for (int64_t edge : {int64_t{0}, int64_t{kCountChunk}, int64_t{2 * kCountChunk}})
+    for (int64_t d : {-m - 1, -m, -1, 0, 1, 2, 40})
+      if (edge + d >= 0) offsets.push_back(edge + d);
+  offsets.push_back(static_cast<int64_t>(base.size()) - m);
+  offsets.push_back(-1);  // absent
+  for (const SearchKind &kind : {kFindChars, kFindCharsFolded}) {
+    for (int64_t at : offsets) {
+      std::string text = base;
+      if (at >= 0) text.replace(static_cast<size_t>(at), needle.size(), needle);
+      ExactBuffer buffer(text), find(needle);
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kind));
+      const int32_t n = static_cast<int32_t>(text.size());
+      for (int32_t from : {0, 1, 3}) {  // region starts on a character: skip that many
+        const int32_t start = static_cast<int32_t>(SkipChars(buffer.data(), n, from));
+        int32_t chars = -1;
+        const unsigned char *got =
+            SearchCountingChars(table, buffer.data() + start, n - start, &chars);
+        const unsigned char *want = Search(table, buffer.data() + start, n - start);
+        ASSERT_EQ(got, want) << "needle at " << at << " from " << start;
+        ASSERT_EQ(chars, want ? CountChars(buffer.data() + start,
+                                           static_cast<int32_t>(want - buffer.data() - start))
+                              : 0)
+            << "needle at " << at << " from " << start;
+      }
+      FreeShiftTable(&table);
+    }
+  }
+  // Backward, as the backward methods search: from the start of the k-th
+  // character from the end down, with needles at the chunks' edges below
+  // it; the characters counted from the occurrence up to that start.
+  for (const SearchKind &kind : {kFindCharsBack, kFindCharsFoldedBack}) {
+    ExactBuffer plain(base);
+    for (int32_t k : {1, 2000}) {
+      const int32_t n = static_cast<int32_t>(base.size());
+      const int32_t limit = CharStartFromEnd(plain.data(), n, k);
+      std::vector<int64_t> below = {-1};
+      for (int64_t edge :
+           {int64_t{limit}, int64_t{limit} - kCountChunk, int64_t{limit} - 2 * kCountChunk})
+        for (int64_t d : {-m - 1, -m, -1, 0, 1, 2, 40})
+          if (edge + d >= 0 && edge + d + m <= n) below.push_back(edge + d);
+      below.push_back(0);
+      for (int64_t at : below) {
+        std::string text = base;
+        if (at >= 0) text.replace(static_cast<size_t>(at), needle.size(), needle);
+        ExactBuffer buffer(text), find(needle);
+        ShiftTable table;
+        ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kind));
+        const int32_t b = CharStartFromEnd(buffer.data(), n, k);
+        const int32_t L = std::min(b + m, n);
+        int32_t chars = -1;
+        const unsigned char *got = SearchBackCountingChars(table, buffer.data(), L, b, &chars);
+        const unsigned char *want = Search(table, buffer.data(), L);
+        ASSERT_EQ(got, want) << "needle at " << at << " below " << b;
+        ASSERT_EQ(chars,
+                  want ? CountChars(want, static_cast<int32_t>(buffer.data() + b - want)) : 0)
+            << "needle at " << at << " below " << b;
+        FreeShiftTable(&table);
+      }
+    }
+  }
+  // A needle longer than a chunk, cut from the text itself.
+  ExactBuffer buffer(base);
+  const int32_t n = static_cast<int32_t>(base.size());
+  const int32_t from = static_cast<int32_t>(SkipChars(buffer.data(), n, 700));
+  const std::string longNeedle = base.substr(static_cast<size_t>(from), kCountChunk + 3000);
+  ExactBuffer find(longNeedle);
+  ShiftTable table;
+  ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kFindChars));
+  int32_t chars = -1;
+  const unsigned char *want = Search(table, buffer.data(), n);
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(SearchCountingChars(table, buffer.data(), n, &chars), want);
+  EXPECT_EQ(chars, CountChars(buffer.data(), static_cast<int32_t>(want - buffer.data())));
+  FreeShiftTable(&table);
+}
+
+}  // namespace
