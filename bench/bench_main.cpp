@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 void RegisterSearchBenchmarks();
+void RegisterCompareBenchmarks();
 void RegisterReplaceBenchmarks();
 void RegisterLinearBenchmarks();
 void RegisterFieldBenchmarks();
@@ -11,6 +12,7 @@ void RegisterRecordBenchmarks();
 
 int main(int argc, char **argv) {
   RegisterSearchBenchmarks();
+  RegisterCompareBenchmarks();
   RegisterReplaceBenchmarks();
   RegisterLinearBenchmarks();
   RegisterFieldBenchmarks();
