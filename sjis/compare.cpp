@@ -22,6 +22,7 @@
 #include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
+#include "sjis/wraps_on_purpose.h"
 
 namespace {
 
@@ -263,9 +264,12 @@ int32_t LaterDifferenceByBytes(const unsigned char *a, int32_t firstLength, cons
 // second bytes is carried from block to block; after a block whose bytes
 // all agree it is worked out again only for a block where it can matter:
 // second bytes all follow a lead byte, so where no byte of different case
-// does, the block's characters agree whatever its second bytes.
-int32_t LaterDifference(const unsigned char *a, int32_t firstLength, const unsigned char *b,
-                        int32_t secondLength, uint32_t from, uint32_t n) {
+// does, the block's characters agree whatever its second bytes.  The
+// shift of the lead mask drops the block's last bit on purpose: that byte
+// is followed by the next block.
+QP_WRAPS_ON_PURPOSE int32_t LaterDifference(const unsigned char *a, int32_t firstLength,
+                                            const unsigned char *b, int32_t secondLength,
+                                            uint32_t from, uint32_t n) {
   if (n < 16) return LaterDifferenceByBytes(a, firstLength, b, secondLength, from, n);
   // Loop: the characters that begin from `from` up to i have equal values;
   // `boundary`, at or before i, begins a character; when carryKnown, carry
