@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 void RegisterSearchBenchmarks();
+void RegisterCompareBenchmarks();
 void RegisterReplaceBenchmarks();
 void RegisterLinearBenchmarks();
 void RegisterFieldBenchmarks();
@@ -12,6 +13,7 @@ void RegisterWalkBenchmarks();
 
 int main(int argc, char **argv) {
   RegisterSearchBenchmarks();
+  RegisterCompareBenchmarks();
   RegisterReplaceBenchmarks();
   RegisterLinearBenchmarks();
   RegisterFieldBenchmarks();

@@ -105,6 +105,12 @@ inline int32_t StrCompBytes(Text a, Text b) {
   return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
 }
 
+// Modes 1 (with the tie-break) and 2: the plain folded character walk.
+inline int32_t StrCompChars(Text a, Text b, bool tieBreak) {
+  return CharCompare(reinterpret_cast<const unsigned char *>(a.data()), a.size(),
+                     reinterpret_cast<const unsigned char *>(b.data()), b.size(), tieBreak);
+}
+
 inline int32_t ToByteLength(Text t, int32_t length) {
   size_t p = 0;
   for (int32_t k = 0; k < length && p < t.size(); k++) p += Width(t, p);

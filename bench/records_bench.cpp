@@ -188,6 +188,23 @@ void HostCallFloor(benchmark::State &state) {
   state.counters["calls"] = static_cast<double>(r.lines.size());
 }
 
+// Each line of the dictionary with the letters that begin a character made
+// uppercase: a text equal to the line but for letter case.
+const std::vector<HostString> &UpperLines() {
+  static const std::vector<HostString> lines = [] {
+    std::vector<HostString> made;
+    for (HostString line : GetRecords(kDictionary).lines) {
+      std::string t(Of(line));
+      for (size_t p = 0; p < t.size(); p += peer::Width(t, p)) {
+        if (t[p] >= 'a' && t[p] <= 'z') t[p] = static_cast<char>(t[p] - 'a' + 'A');
+      }
+      made.push_back(Keep(t));
+    }
+    return made;
+  }();
+  return lines;
+}
+
 int32_t Half(const Records &r, size_t i) { return static_cast<int32_t>(Of(r.lines[i]).size() / 2); }
 
 }  // namespace
@@ -257,6 +274,26 @@ void RegisterRecordBenchmarks() {
              },
              kInteger);
     // clang-format on
+    // Modes 1 and 2 against the next line, and against the line's copy
+    // that differs from it in letter case alone.
+    for (int32_t mode : {1, 2}) {
+      const std::string m = std::to_string(mode);
+      const bool tie = mode == 1;
+      // clang-format off
+      Register("Q_StrComp/" + m + "-next", kDictionary,
+               [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), mode)); },
+               [=](R r, size_t i) {
+                 return Int(peer::StrCompChars(Of(r.lines[i]), Of(next(r, i)), tie));
+               },
+               kInteger);
+      Register("Q_StrComp/" + m + "-upper", kDictionary,
+               [=](R r, size_t i) { return Int(f(r.lines[i], UpperLines()[i], mode)); },
+               [=](R r, size_t i) {
+                 return Int(peer::StrCompChars(Of(r.lines[i]), Of(UpperLines()[i]), tie));
+               },
+               kInteger);
+      // clang-format on
+    }
   }
   {
     auto toBytes = Function<int32_t, S, int32_t>("Q_ToByteLength");

@@ -1,27 +1,5 @@
 #include "fields/field_edit.h"
 
-bool LocateField(FieldEdit *edit, HostString source, HostString separator, int32_t fieldNumber) {
-  edit->text = ReadHostString(source);
-  ByteSpan sep = ReadHostString(separator);
-  if (sep.length == 0 || !PrepareSeparator(&edit->separator, sep)) return false;
-  edit->cursor = StartCursor(edit->text);
-  edit->missing = SkipSeparators(&edit->cursor, edit->separator, SkipsToField(fieldNumber));
-  return true;
-}
-
-bool StartWithHead(FieldEdit *edit) {
-  const int32_t head = HeadLength(*edit);
-  if (head == 0) return true;
-  if (!Reserve(&edit->result, head)) return false;
-  Put(&edit->result, edit->text.bytes, head);
-  return true;
-}
-
-HostString FinishEdit(FieldEdit *edit, int32_t length) {
-  ReleaseSeparator(&edit->separator);
-  return BuildResult(&edit->result, length);
-}
-
 HostString Unchanged(FieldEdit *edit, HostString source) {
   ReleaseResult(&edit->result);
   ReleaseSeparator(&edit->separator);

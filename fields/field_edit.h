@@ -37,8 +37,17 @@ struct FieldEdit {
 // Reads the arguments, prepares the separator and walks to field
 // `fieldNumber` (field 1 for numbers of 1 or less).  False, with nothing
 // held, for an empty separator or when the table cannot be built: the
-// caller gives BuildUnchanged of the source.
-bool LocateField(FieldEdit *edit, HostString source, HostString separator, int32_t fieldNumber);
+// caller gives BuildUnchanged of the source.  (This and the two steps
+// after it are inline: an edit of a short record takes each once.)
+inline bool LocateField(FieldEdit *edit, HostString source, HostString separator,
+                        int32_t fieldNumber) {
+  edit->text = ReadHostString(source);
+  ByteSpan sep = ReadHostString(separator);
+  if (sep.length == 0 || !PrepareSeparator(&edit->separator, sep)) return false;
+  edit->cursor = StartCursor(edit->text);
+  edit->missing = SkipSeparators(&edit->cursor, edit->separator, SkipsToField(fieldNumber));
+  return true;
+}
 
 inline int32_t HeadLength(const FieldEdit &edit) { return CursorOffset(edit.cursor, edit.text); }
 
@@ -48,11 +57,20 @@ inline const unsigned char *TextEnd(const FieldEdit &edit) {
 
 // Reserves the buffer for the head and copies the head in; an empty head
 // requests nothing.  False when the request fails.
-bool StartWithHead(FieldEdit *edit);
+inline bool StartWithHead(FieldEdit *edit) {
+  const int32_t head = HeadLength(*edit);
+  if (head == 0) return true;
+  if (!Reserve(&edit->result, head)) return false;
+  Put(&edit->result, edit->text.bytes, head);
+  return true;
+}
 
 // Releases the table, then builds the result from the first `length` bytes
 // of the buffer and releases the buffer (BuildResult).
-HostString FinishEdit(FieldEdit *edit, int32_t length);
+inline HostString FinishEdit(FieldEdit *edit, int32_t length) {
+  ReleaseSeparator(&edit->separator);
+  return BuildResult(&edit->result, length);
+}
 
 // Releases the buffer (if one is held) and the table, then gives the source
 // unchanged: every failure path, and whatever has nothing to change.

@@ -15,6 +15,7 @@
 #define FRAME_RESULT_BUFFER_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "frame/plugin_frame.h"
 
@@ -33,12 +34,25 @@ struct ResultBuffer {
 // capacity is at most kLocalResultBytes, else in a heap block of exactly
 // that size.  0 bytes gives a usable buffer.  False, with the buffer as it
 // was, when the heap refuses or capacity passes 2^31 - 1 (then nothing is
-// requested).
-bool Reserve(ResultBuffer *out, int64_t capacity);
+// requested).  Inline up to the local bytes, which are what a short record
+// needs; ReserveOnHeap takes the rest: a capacity beyond them, or a heap
+// block already held.
+bool ReserveOnHeap(ResultBuffer *out, int64_t capacity);
+inline bool OnHeap(const ResultBuffer &out) { return out.bytes && out.bytes != out.local; }
+inline bool Reserve(ResultBuffer *out, int64_t capacity) {
+  if (capacity > kLocalResultBytes || OnHeap(*out)) return ReserveOnHeap(out, capacity);
+  out->bytes = out->local;
+  out->capacity = static_cast<int32_t>(capacity);
+  return true;
+}
 
 // Copies `count` bytes behind what is written; the caller has reserved the
 // room.  A count of 0 or less copies nothing and reads nothing.
-void Put(ResultBuffer *out, const unsigned char *bytes, int32_t count);
+inline void Put(ResultBuffer *out, const unsigned char *bytes, int32_t count) {
+  if (count <= 0) return;
+  memcpy(out->bytes + out->used, bytes, static_cast<size_t>(count));
+  out->used += count;
+}
 inline void Put(ResultBuffer *out, ByteSpan piece) { Put(out, piece.bytes, piece.length); }
 
 // Builds the host string from the first `length` bytes (at most `used`) and

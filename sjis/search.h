@@ -69,20 +69,41 @@ const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, i
 // over the lead bytes before the byte found.
 constexpr int64_t kUndecided = -2;
 
+// The key's byte at offset `at` of the region: the occurrence, unless a
+// character search finds it on a second byte.
+inline int64_t Decided(const ShiftTable &t, const unsigned char *start, int64_t at) {
+  if (t.kind.test == CandidateTest::kAnyByte) return at;
+  return IsCharBoundary(start, start + at) ? at : kUndecided;
+}
+
 QP_ALWAYS_INLINE int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
-  int64_t at = forward ? static_cast<int64_t>(NextCandidate(t.filter, start, 0, L - 1))
-                       : PreviousCandidate(t.filter, start, L - 1);
+  int64_t at;
+#if QP_SEARCH_VECTOR
+  // The 32 bytes nearest the region's start (its end, backward) first,
+  // without a library call: a short record mostly holds the key there.
+  if (L >= 32) {
+    const unsigned char *near = forward ? start : start + L - 32;
+    if (const uint32_t hits = KeyMask16(near, key) | KeyMask16(near + 16, key) << 16)
+      return Decided(t, start, forward ? __builtin_ctz(hits) : L - 1 - __builtin_clz(hits));
+    at = forward ? static_cast<int64_t>(NextCandidate(t.filter, start, 32, L - 1))
+                 : PreviousCandidate(t.filter, start, L - 33);
+  } else
+#endif
+  {
+    at = forward ? static_cast<int64_t>(NextCandidate(t.filter, start, 0, L - 1))
+                 : PreviousCandidate(t.filter, start, L - 1);
+  }
   if (at >= L) at = -1;
-  if (at < 0 || t.kind.test == CandidateTest::kAnyByte) return at;
-  return IsCharBoundary(start, start + at) ? at : kUndecided;
+  return at < 0 ? at : Decided(t, start, at);
 }
 
 // Inline, with the short cases first, as most calls on a short record end
 // there; the scans stay out of line.
-inline const unsigned char *Search(const ShiftTable &table, const unsigned char *start, int32_t L) {
+QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
+                                             int32_t L) {
   if (L < table.length) return nullptr;
   if (table.filter.byteKey >= 0) {
     const int64_t at = NearestByte(table, start, L);

@@ -70,20 +70,29 @@ inline const unsigned char *SearchKey(const ShiftTable &table) {
 inline const unsigned char *PrepareFoldedKey(ShiftTable *table) {
   const unsigned char *pattern = table->pattern;
   const int32_t m = table->length;
-  bool wide = false;
-  for (int32_t i = 0; i < m && !wide; i++) wide = IsLeadByte(pattern[i]);
-  table->wide = wide;
   unsigned char *key = table->inlineKey;
   if (m > kInlineKeyBytes) {
     key = static_cast<unsigned char *>(malloc(static_cast<size_t>(m)));
     if (!key) return nullptr;
     table->heapKey = key;
   }
-  for (int32_t i = 0; i < m;) {
-    key[i] = FoldAscii(pattern[i]);
-    if (IsLeadByte(pattern[i]) && i + 1 < m) key[i + 1] = pattern[i + 1];
-    i += CharWidth(pattern[i]);
+  // Loop: the key's first i bytes are made, i at a character of the
+  // pattern's walk; wide tells whether a lead byte began one of them (a
+  // lead-byte value anywhere follows one).
+  // Unsigned: past a lead byte at m - 1 = 2^31 - 2, i reaches 2^31.
+  bool wide = false;
+  for (uint32_t i = 0, n = static_cast<uint32_t>(m); i < n;) {
+    const unsigned char c = pattern[i];
+    key[i] = FoldAscii(c);
+    if (!IsLeadByte(c)) {
+      i++;
+      continue;
+    }
+    wide = true;
+    if (i + 1 < n) key[i + 1] = pattern[i + 1];
+    i += 2;
   }
+  table->wide = wide;
   return key;
 }
 

@@ -16,14 +16,18 @@
 // old buffer stays with the caller.
 static constexpr int32_t kProportionalGrowthFrom = 64 * 1024;
 
-static bool EnsureRoom(ResultBuffer *out, int64_t need) {
-  if (out->capacity - out->used >= need) return true;
+static bool Grow(ResultBuffer *out, int64_t need) {
   int64_t grow = need > 1024 ? need : 1024;
   if (out->capacity >= kProportionalGrowthFrom && out->capacity / 2 > grow)
     grow = out->capacity / 2;
   int64_t capacity = out->capacity + grow;
   if (capacity > INT32_MAX && out->used + need <= INT32_MAX) capacity = INT32_MAX;
   return Reserve(out, capacity);
+}
+
+// Inline, as it is taken once per occurrence and mostly finds room.
+static inline bool EnsureRoom(ResultBuffer *out, int64_t need) {
+  return out->capacity - out->used >= need || Grow(out, need);
 }
 
 // The arguments of a replacement, with the table of oldString.

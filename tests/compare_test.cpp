@@ -1,8 +1,12 @@
 // The three comparators and their exact values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "fuzz/model.h"
+#include "sjis/char_model.h"
 #include "sjis/compare.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
@@ -95,6 +99,92 @@ TEST(CompareChars, MissingSecondByteOfALoneLeadByteCountsAsZero) {
   for (const Case &c : cases) {
     EXPECT_EQ(Compare(CompareCharsFolded, c.a, c.b), c.want) << Hex(c.a) << Hex(c.b);
     EXPECT_EQ(Compare(CompareCharsWithTieBreak, c.a, c.b), c.want) << Hex(c.a) << Hex(c.b);
+  }
+}
+
+TEST(CompareChars, CaseTrapsAcrossBlocks) {
+  // Each beyond the 64 bytes that a block of the comparison holds, where
+  // the bytes before it differ in case only.
+  const std::string lower(70, 'x'), upper(70, 'X');
+  // clang-format off
+  struct Case { std::string a, b; int32_t folded, tieBreak; } cases[] = {
+      {lower, upper, 0, -32},                                  // folded-equal blocks: the first case decides
+      {lower + "a", upper + "B", -1, -1},                      // a value difference beyond them
+      {upper + "x\x83\x61", lower + "X\x83\x41", 32, 32},    // a letter as second byte, compared unfolded
+      {upper + "x\x83\x61", lower + "X\x83\x61", 0, 32},
+      {lower + "\x83", upper + "\x83\x01", -1, -1},            // a lone lead byte's missing second byte is 0
+      {lower + "\x83", upper + "\x83\x00"_b, -1, -1},
+  };
+  // clang-format on
+  for (const Case &c : cases) {
+    EXPECT_EQ(Compare(CompareCharsFolded, c.a, c.b), c.folded) << Hex(c.a) << Hex(c.b);
+    EXPECT_EQ(Compare(CompareCharsWithTieBreak, c.a, c.b), c.tieBreak) << Hex(c.a) << Hex(c.b);
+  }
+}
+
+// Texts around the comparisons' block edges (16 and 64 bytes) whose second
+// text differs from the first at one offset, each offset in turn: in the
+// case of a letter (a second byte's too), in another byte value, or by
+// ending there (on a lone lead byte too).  Before that offset the second
+// text differs in letter case alone: on none of the one-byte characters,
+// on every one or every third, on every one of the first 60 bytes only, or
+// on the first and on every one from the 64th byte on.
+// Each text also begins with 0 to 11 letters more, so that the block edges
+// of the comparison, which follow the first case difference, meet every
+// byte of the texts' repeating parts.  Every comparator against the
+// reference model, in both orders.
+TEST(Compare, EveryDifferenceAtEveryOffsetAgreesWithTheModel) {
+  // Letters only; letters and two-byte characters whose second byte is a
+  // letter or a lead-byte value; letters, then a run of lead bytes that
+  // crosses the edges, then letters.
+  std::string letters, mixed, leadRun = "abcdefghijklmnopqrst" + std::string(140, '\x88');
+  for (int i = 0; letters.size() < 150; i++)
+    letters += static_cast<char>((i % 2 ? 'a' : 'Q') + i % 7);
+  while (mixed.size() < 150) mixed += "ab\x83\x61Z\x88\x9F\x88\x9F\x82\xA0y";
+  leadRun += "abcdefghij";
+  // `text` with the case of every `step`-th one-byte letter before `end`
+  // turned (none for step 0), but for those after the first one and before
+  // the byte `gap`.
+  struct Before {
+    size_t step, end, gap;
+  };
+  auto turned = [](std::string text, size_t end, const Before &b) {
+    for (size_t i = 0, k = 0; i < std::min(end, b.end) && b.step;
+         i += CharWidth(static_cast<unsigned char>(text[i]))) {
+      const char c = static_cast<char>(text[i] | 0x20);
+      if (c < 'a' || c > 'z' || (k > 0 && i < b.gap)) continue;
+      if (k++ % b.step == 0) text[i] ^= 0x20;
+    }
+    return text;
+  };
+  const Comparator comparators[] = {CompareBytes, CompareCharsWithTieBreak, CompareCharsFolded};
+  const Before befores[] = {
+      {0, 0, 0}, {1, SIZE_MAX, 0}, {3, SIZE_MAX, 0}, {1, 60, 0}, {1, SIZE_MAX, 64}};
+  for (const std::string &repeating : {letters, mixed, leadRun}) {
+    for (size_t shift = 0; shift < 12; shift++) {
+      const std::string base = std::string(shift, 'k') + repeating;
+      for (const Before &b : befores) {
+        for (size_t at = 0; at < base.size(); at++) {
+          const std::string before = turned(base, at, b);
+          std::string caseAt = before, byteAt = before;
+          caseAt[at] ^= 0x20;  // a case difference, or another byte where it is no letter
+          byteAt[at] = static_cast<char>(byteAt[at] + 1);
+          for (const std::string &other :
+               {caseAt, byteAt, byteAt.substr(0, at + 1), before.substr(0, at), before}) {
+            for (int32_t mode = 0; mode < 3; mode++) {
+              const int32_t there = Compare(comparators[mode], base, other);
+              const int32_t back = Compare(comparators[mode], other, base);
+              if (there == model::StrComp(base, other, mode) &&
+                  back == model::StrComp(other, base, mode))
+                continue;
+              ADD_FAILURE() << "mode " << mode << " at " << at << " step " << b.step << ": "
+                            << Hex(base) << " against " << Hex(other) << ": " << there << ", back "
+                            << back;
+            }
+          }
+        }
+      }
+    }
   }
 }
 
