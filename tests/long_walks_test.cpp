@@ -211,11 +211,21 @@ TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
 
 // The field walk over a long region: the occurrences counted a chunk at a
 // time and the k-th found inside its chunk, against the list of every
-// occurrence by the character walk; and against a loop of searches.
+// occurrence by the character walk; and against a loop of searches.  The
+// last two regions pass 1 MiB, from which a count of the whole region asks
+// for its bytes ahead: one with keys on both sides of where its two
+// streams meet, one whose run of lead bytes before its middle moves the
+// meeting point back, so that the later stream is the longer one by more
+// than the distance asked ahead.
 TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
   std::mt19937 rng(4711);
-  for (int round = 0; round < 4; round++) {
-    const std::string text = MakeText(rng, round < 2 ? 700000 : 3000 + rng() % 5000);
+  for (int round = 0; round < 6; round++) {
+    std::string text = MakeText(rng, round < 2   ? 700000
+                                     : round < 4 ? 3000 + rng() % 5000
+                                                 : (1 << 20) + 3001);
+    const size_t middle = text.size() / 2;
+    if (round == 4) text.replace(middle - 8, 16, "ab/\n\\@/a//\\\n@a//");
+    if (round == 5) text.replace(middle - 20000, 20010, 20010, '\x88');
     const int32_t n = static_cast<int32_t>(text.size());
     ExactBuffer buffer(text);
     const std::vector<int64_t> after = Walk(text);
