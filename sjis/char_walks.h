@@ -36,40 +36,59 @@ inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, 
   return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
 }
 
+// The lead bytes among a block's 64 that begin a character, from its
+// lead-byte mask; *carry as SecondBytes (sjis/char_blocks.h) takes it.  The
+// same run sum: a run that starts on an odd bit, or at bit 0 after a carry
+// (bit 0 of the odd starts is clear, so the carry joins them without a
+// sum), is cleared by it, one that starts on an even bit kept, and a run's
+// members that begin characters are its odd bits in the first case and its
+// even bits in the second.  Fewer operations than the mask of second bytes,
+// which a count does not need.  The shift drops the block's last bit on
+// purpose: a run that reaches it is carried by the sum.
+QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint64_t *carry) {
+  const uint64_t odd = 0xAAAAAAAAAAAAAAAAULL;
+  const uint64_t oddStarts = (lead & ~(lead << 1) & odd) | *carry;
+  uint64_t sum;
+  *carry = __builtin_add_overflow(lead, oddStarts, &sum) ? 1 : 0;
+  return lead & (sum ^ odd);
+}
+
 // A count of characters in progress: p, the next byte to take; carry, 1
-// when p is a second byte; seconds, the second bytes among those taken.
+// when p is a second byte; paired, the lead bytes taken that begin a
+// character.  Each one's second byte is taken too, but for the last one's
+// when carry is 1: the count starts on a character, so the second bytes
+// taken are paired - carry.
 struct CharCount {
   const unsigned char *p;
   uint64_t carry;
-  int64_t seconds;
+  int64_t paired;
 };
 
 QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
-  c->seconds += BitCount(SecondBytes(LeadMask(c->p), &c->carry));
+  c->paired += BitCount(StartingLeads(LeadMask(c->p), &c->carry));
   c->p += 64;
 }
 
 // Takes the rest of a count up to end: its whole blocks, then the last 0 to
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
-// end, lies outside) and no second byte counted.
+// end, lies outside).
 inline void FinishCount(CharCount *c, const unsigned char *end) {
   while (end - c->p >= 64) CountBlock(c);
-  const uint32_t tail = static_cast<uint32_t>(end - c->p);
 #if QP_SEARCH_VECTOR
-  if (tail >= 16) {
-    // Bit `tail` of the mask is the byte just past the tail.
-    const uint64_t second = TailSecondBytes(c->p, tail, &c->carry);
-    c->seconds += BitCount(second & ((uint64_t{1} << tail) - 1));
-    c->carry = (second >> tail) & 1;
+  if (const uint32_t tail = static_cast<uint32_t>(end - c->p); tail >= 16) {
+    // No lead byte past the tail, so the sum carries nothing out of the
+    // block; end is a second byte when the tail's last byte begins a
+    // character and is a lead byte.
+    const uint64_t starts = StartingLeads(LeadMaskTail(c->p, tail), &c->carry);
+    c->paired += BitCount(starts);
+    c->carry = (starts >> (tail - 1)) & 1;
     c->p = end;
     return;
   }
 #endif
-  // q: the next character start, from p + carry; seconds grows by each
-  // second byte before end.
+  // q: the next character start, from p + carry.
   const unsigned char *q = c->p + c->carry;
-  c->seconds += static_cast<int64_t>(q - c->p) & (tail > 0 ? 1 : 0);
-  for (; q < end; q += CharWidth(*q)) c->seconds += IsLeadByte(*q) && q + 1 < end ? 1 : 0;
+  for (; q < end; q += CharWidth(*q)) c->paired += IsLeadByte(*q) ? 1 : 0;
   c->carry = q > end ? 1 : 0;
   c->p = end;
 }
@@ -107,7 +126,9 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
   FinishCount(&a, mid);  // carry 0 at mid, which begins a character
   FinishCount(&b, end);
   *second = static_cast<uint32_t>(mid == end ? a.carry : b.carry);
-  return static_cast<int32_t>(static_cast<int64_t>(n) - a.seconds - b.seconds);
+  const int64_t seconds =
+      a.paired - static_cast<int64_t>(a.carry) + b.paired - static_cast<int64_t>(b.carry);
+  return static_cast<int32_t>(static_cast<int64_t>(n) - seconds);
 }
 
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
