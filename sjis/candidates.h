@@ -58,7 +58,7 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
-  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, fold);
+  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, folding);
   (void)direction;  // the filter tests the same two bytes in both directions
 #else
   f->fold = fold;

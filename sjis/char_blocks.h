@@ -120,13 +120,15 @@ inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t 
 }
 #endif
 
+// What the first byte of a block is in the walk that reaches it.
+enum class BlockStart : uint8_t { kCharStart, kSecondByte };
+
 // The character starts among the 64 bytes from p, bit i for p[i], for a
-// walk that reaches p on a second byte (secondByte) or on a boundary.
-// Reads the 64 bytes from p only; the caller has them in its range.  Lets
-// a search that meets a candidate on a second byte screen the next 64
-// windows at once.
-inline uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
-  uint64_t carry = secondByte ? 1 : 0;
+// walk that reaches p as `first` says.  Reads the 64 bytes from p only; the
+// caller has them in its range.  Lets a search that meets a candidate on a
+// second byte screen the next 64 windows at once.
+inline uint64_t CharStarts64(const unsigned char *p, BlockStart first) {
+  uint64_t carry = first == BlockStart::kSecondByte ? 1 : 0;
   return ~SecondBytes(LeadMask(p), &carry);
 }
 

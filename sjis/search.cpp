@@ -207,7 +207,7 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
       const unsigned char *block =
           start + i + 1;  // i is a second byte, so i + 1 begins a character
       work += kScreenCost;
-      const uint64_t starts = CharStarts64(block, false);
+      const uint64_t starts = CharStarts64(block, BlockStart::kCharStart);
       const uint64_t pass = PassingWindows64(t.filter, block) & starts;
       if (pass) {
         i += 1 + static_cast<size_t>(__builtin_ctzll(pass));
@@ -255,8 +255,9 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
       // block's first byte walks over bytes no later test walks again.
       const unsigned char *block = start + c - 64;
       work += kScreenCost;
-      const bool second = !IsBoundary(&boundaries, block);
-      const uint64_t pass = PassingWindows64(t.filter, block) & CharStarts64(block, second);
+      const BlockStart first =
+          IsBoundary(&boundaries, block) ? BlockStart::kCharStart : BlockStart::kSecondByte;
+      const uint64_t pass = PassingWindows64(t.filter, block) & CharStarts64(block, first);
       if (pass) {
         c = c - 64 + (63 - __builtin_clzll(pass));
         KnownBoundary(&boundaries, start + c);

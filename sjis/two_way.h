@@ -26,11 +26,14 @@
 
 #include <stdint.h>
 
-// The maximal suffix of x for the byte order (for its reverse with
-// reversed): the index before it (-1: the whole of x), and in *period the
-// period of that suffix.
+// The order of bytes under which MaximalSuffix takes a suffix as greatest.
+enum class SuffixOrder : uint8_t { kByteOrder, kReversedOrder };
+
+// The maximal suffix of x under `order`: the index before it (-1: the whole
+// of x), and in *period the period of that suffix.
 template <class Pattern>
-int64_t MaximalSuffix(const Pattern &x, int64_t m, bool reversed, int64_t *period) {
+int64_t MaximalSuffix(const Pattern &x, int64_t m, SuffixOrder order, int64_t *period) {
+  const bool reversed = order == SuffixOrder::kReversedOrder;
   int64_t ms = -1, j = 0, k = 1, p = 1;
   while (j + k < m) {
     unsigned char a = x(j + k), b = x(ms + k);
@@ -64,8 +67,8 @@ int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
   }
   // The later of the two maximal suffixes starts the right part.
   int64_t forwardPeriod, reversedPeriod;
-  const int64_t ms = MaximalSuffix(x, m, false, &forwardPeriod);
-  const int64_t msr = MaximalSuffix(x, m, true, &reversedPeriod);
+  const int64_t ms = MaximalSuffix(x, m, SuffixOrder::kByteOrder, &forwardPeriod);
+  const int64_t msr = MaximalSuffix(x, m, SuffixOrder::kReversedOrder, &reversedPeriod);
   *period = msr < ms ? forwardPeriod : reversedPeriod;
   return (msr < ms ? ms : msr) + 1;
 }

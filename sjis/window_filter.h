@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include "sjis/char_model.h"
+#include "sjis/search_kind.h"
 #include "sjis/vector.h"
 
 #if QP_SEARCH_VECTOR
@@ -27,19 +28,21 @@ struct WindowFilter {
   unsigned char first[2], other[2];
 };
 
-inline void FilterCases(unsigned char b, bool fold, unsigned char out[2]) {
+inline void FilterCases(unsigned char b, Folding folding, unsigned char out[2]) {
   out[0] = b;
-  out[1] = fold && b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b ^ 0x20) : b;
+  out[1] = folding == Folding::kAsciiFolded && b >= 'A' && b <= 'Z'
+               ? static_cast<unsigned char>(b ^ 0x20)
+               : b;
 }
 
 // `source` is the pattern (m >= 1 bytes), or its folded copy when folding.
-inline WindowFilter MakeWindowFilter(const unsigned char *source, int32_t m, bool fold) {
+inline WindowFilter MakeWindowFilter(const unsigned char *source, int32_t m, Folding folding) {
   WindowFilter filter;
   size_t d = static_cast<size_t>(m) - 1;
   while (d > 0 && source[d] == source[0]) d--;
   filter.d = d > 0 ? d : static_cast<size_t>(m) - 1;
-  FilterCases(source[0], fold, filter.first);
-  FilterCases(source[filter.d], fold, filter.other);
+  FilterCases(source[0], folding, filter.first);
+  FilterCases(source[filter.d], folding, filter.other);
   return filter;
 }
 
