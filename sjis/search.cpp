@@ -112,7 +112,9 @@ inline Verdict Accepts(const ShiftTable &t, const unsigned char *key, const unsi
 }
 
 // How much rule work a search may do before it turns to two-way: a fixed
-// multiple of the bytes advanced, plus the pattern's length.
+// multiple of the bytes advanced, plus the pattern's length.  With the last
+// candidate and screen before the switch (at most 2m + 24) and two-way's
+// work (2 a text byte, 5m to split the key): 4L + 9m + 280 in all.
 int64_t Allowance(int64_t advanced, int32_t m) {
   return 4 * advanced + 2 * static_cast<int64_t>(m) + 256;
 }

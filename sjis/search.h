@@ -25,26 +25,11 @@
 // The forward kinds give the accepted window nearest the region start, the
 // backward kinds the one nearest its end.
 //
-// Time: O(L + m) on every input and every target.  A one-byte key that
-// needs no folding is first looked for with memchr (memrchr backward): the
-// byte found is the answer unless it lies on a second byte, and only then
-// do the scans below take the region from its start, so that look adds at
-// most one pass over the region and one boundary walk.  A search first
-// runs the target's candidate generator (sjis/candidates.h) with the rule
-// above on each candidate, counting the bytes its rule compares plus 8 per
-// candidate (16 per 64-window screen, see search.cpp); once that count
-// passes 4 times the bytes the search has advanced, plus 2m + 256, it
-// finishes the region with the two-way matcher (sjis/two_way.h): the exact
-// kinds over the text, the folded kinds over the text with every byte
-// folded but the second bytes of two-byte characters, against the folded
-// key, accepting the first occurrence on a boundary.  So the rule and
-// two-way compare at most 4L + 9m + 280 bytes (the last candidate and
-// screen before the switch at most 2m + 24, two-way 2 per text byte and 5m
-// to split the key); besides, the generator passes over the region about
-// once and the boundary tests walk over each byte at most three times
-// (they remember the run of lead bytes they last walked).  No allocation.
-// A candidate rejected by the boundary test or by the character comparison
-// costs no more than one the bytes reject.
+// Time: O(L + m) on every input and every target (the rule and two-way
+// compare at most 4L + 9m + 280 bytes), and no allocation: once the rule's
+// work outgrows a fixed multiple of the bytes passed (search.cpp), the
+// two-way matcher (sjis/two_way.h) finishes the region in at most two
+// comparisons a byte.
 #ifndef SJIS_SEARCH_H
 #define SJIS_SEARCH_H
 
