@@ -48,12 +48,15 @@ inline bool IsBoundary(Boundaries *b, const unsigned char *p) {
   b->runStart = b->runEnd = p;
 }
 
-// FoldAscii of each byte of a word: its letters a-z are the bytes below
-// 0x80 from 0x61 to 0x7A, found without carries between bytes.
+// FoldAscii of each byte of a word, without carries between bytes: on the
+// low seven bits of each byte, adding 0x80 - 'a' sets its top bit from 'a'
+// up and adding 0x80 - 'z' - 1 from past 'z'; bytes from 0x80 up are
+// dropped.  The top bit shifted down by 2 is the case bit.
 uint64_t FoldWord(uint64_t x) {
-  const uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
-  uint64_t h = x & low7;
-  uint64_t lower = (h + 0x1F1F1F1F1F1F1F1FULL) & ~(h + 0x0505050505050505ULL) & ~x & high;
+  constexpr uint64_t kEach = 0x0101010101010101ULL, high = 0x80 * kEach;
+  static_assert((0x80 >> 2) == kCaseBit, "the shift below moves bit 7 onto the case bit");
+  const uint64_t h = x & ~high;
+  const uint64_t lower = (h + (0x80 - 'a') * kEach) & ~(h + (0x80 - 'z' - 1) * kEach) & ~x & high;
   return x ^ (lower >> 2);
 }
 
@@ -140,9 +143,9 @@ struct FoldedText {
     const unsigned char *p = D == Direction::kForward ? at + j : at - j;
     unsigned char b = *p;
     // After a byte that is no lead byte every position is a boundary.
-    if (static_cast<unsigned char>(b - 'a') < 26 &&
+    if (IsAsciiLower(b) &&
         (p == boundaries->start || !IsLeadByte(p[-1]) || IsBoundary(boundaries, p)))
-      b ^= 0x20;
+      b = OtherCase(b);
     return b;
   }
 };

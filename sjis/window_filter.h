@@ -30,9 +30,7 @@ struct WindowFilter {
 
 inline void FilterCases(unsigned char b, Folding folding, unsigned char out[2]) {
   out[0] = b;
-  out[1] = folding == Folding::kAsciiFolded && b >= 'A' && b <= 'Z'
-               ? static_cast<unsigned char>(b ^ 0x20)
-               : b;
+  out[1] = folding == Folding::kAsciiFolded && IsAsciiUpper(b) ? OtherCase(b) : b;
 }
 
 // `source` is the pattern (m >= 1 bytes), or its folded copy when folding.
