@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/search_kind.h"
 #include "sjis/window_filter.h"

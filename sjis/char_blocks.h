@@ -1,7 +1,7 @@
 // Bit masks of 64-byte blocks of text, for the character walks
-// (sjis/char_model.cpp) and the searches' block walks: lead bytes, second
-// bytes, character starts, and counting their bits.  Inline, as the walks
-// take one block per turn.
+// (sjis/char_model.cpp) and the searches' block walks: lead bytes, a key's
+// bytes, second bytes, character starts, and counting their bits.  Inline,
+// as the walks take one block per turn.
 //
 // They go 64 bytes at a time.  Which bytes of a block are second bytes
 // follows from its lead-byte mask alone, once it is known whether its first
@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 
+#include "sjis/always_inline.h"
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
 #include "sjis/wraps_on_purpose.h"
@@ -59,6 +60,19 @@ inline uint64_t LeadMask(const unsigned char *p) {
 }
 
 #if QP_SEARCH_VECTOR
+// Bit i set when byte i of the 64 at p is `key`: the mask of a one-byte
+// key that needs no folding, for the block walks and the block screens.
+inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
+#if QP_VECTOR_AVX2
+  return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
+#else
+  Bytes16 hit[4];
+  QP_UNROLL_4
+  for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
+  return Bits64(hit);
+#endif
+}
+
 // The lead bytes of the 64 at p, as LeadMask gives them, and those equal
 // to `key` (a block walk's key and its character starts), from one load of
 // each 16.
@@ -98,17 +112,33 @@ QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 16 at p is a lead byte.
+// Bit i set when byte i of the 16 at p is a lead byte; is `key`.
 inline uint64_t LeadMask16(const unsigned char *p) { return Bits16(LeadBytes16(Load16(p))); }
+inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
+  return Bits16(Equal16(Load16(p), key));
+}
 
-// The lead bytes among the n bytes at p (16 <= n < 64), bits from n up 0,
-// from 16-byte loads, the last one ending at the n bytes' end (where it
-// overlaps the one before, it gives the same bits), so no byte outside
-// them is read.
+// The 16-byte pieces that cover n bytes (16 <= n <= 64): piece(k) for
+// k = n - 16, the last one, ending at the n bytes' end, then for k = 0, 16,
+// ... below n - 16.  Where the last overlaps the one before it, a mask of
+// it gives the same bits, and no byte outside the n is read.
+template <class Piece>
+QP_ALWAYS_INLINE void ForPieces16(uint32_t n, Piece piece) {
+  piece(n - 16);
+  for (uint32_t k = 0; k + 16 < n; k += 16) piece(k);
+}
+
+// The lead bytes, the bytes equal to `key`, among the n bytes at p
+// (16 <= n < 64), bits from n up 0, from the pieces of ForPieces16.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
-  uint64_t lead = LeadMask16(p + n - 16) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16) lead |= LeadMask16(p + i) << i;
+  uint64_t lead = 0;
+  ForPieces16(n, [&](uint32_t k) { lead |= LeadMask16(p + k) << k; });
   return lead;
+}
+inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
+  uint64_t keys = 0;
+  ForPieces16(n, [&](uint32_t k) { keys |= static_cast<uint64_t>(KeyMask16(p + k, key)) << k; });
+  return keys;
 }
 
 // The second bytes among the `tail` bytes at p (16 <= tail < 64), as

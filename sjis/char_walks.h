@@ -18,7 +18,6 @@
 #include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
-#include "sjis/window_filter.h"
 #include "sjis/wraps_on_purpose.h"
 
 // The two-stream walks over a region of kPrefetchFrom bytes or more, which

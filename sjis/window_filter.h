@@ -70,34 +70,6 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 #endif
 }
 
-// Bit j set when byte j of the 64 at p is `key`: the filter of a one-byte
-// key that needs no folding, for the block walks.
-inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
-#if QP_VECTOR_AVX2
-  return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
-#else
-  Bytes16 hit[4];
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
-  return Bits64(hit);
-#endif
-}
-
-// Bit j set when byte j of the 16 at p is `key`.
-inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
-  return Bits16(Equal16(Load16(p), key));
-}
-
-// The same for the n bytes from p, 16 <= n < 64: bits from n up are 0.
-// 16-byte loads, the last one ending at p + n (where it overlaps the one
-// before it gives the same bits), so no byte outside them is read.
-inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
-  uint64_t mask = static_cast<uint64_t>(KeyMask16(p + n - 16, key)) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16)
-    mask |= static_cast<uint64_t>(KeyMask16(p + i, key)) << i;
-  return mask;
-}
-
 // The lowest window start from i up to last (= L - m) that passes, or
 // last + 1.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
