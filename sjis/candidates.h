@@ -43,9 +43,19 @@ struct CandidateFilter {
 // m - 1 - j for the largest j in 0..m-2 with source[j] == b; backward, i for
 // the smallest i in 1..m-1; m when there is no such index.  With folding
 // each source byte counts as FoldAscii of it (so a-z keep m).  Every entry
-// lies in 1..m.
-void FillShifts(int32_t shifts[256], const unsigned char *source, int32_t m, Folding folding,
-                Direction direction);
+// lies in 1..m.  Out of line: 256 stores and more, once per table, would
+// only make every method's set-up longer.
+__attribute__((noinline)) inline void FillShifts(int32_t shifts[256], const unsigned char *source,
+                                                 int32_t m, Folding folding, Direction direction) {
+  const bool fold = folding == Folding::kAsciiFolded;
+  for (int b = 0; b < 256; b++) shifts[b] = m;
+  auto at = [&](int32_t i) { return fold ? FoldAscii(source[i]) : source[i]; };
+  if (direction == Direction::kBackward) {
+    for (int32_t i = m - 1; i >= 1; i--) shifts[at(i)] = i;
+  } else {
+    for (int32_t j = 0; j <= m - 2; j++) shifts[at(j)] = m - 1 - j;
+  }
+}
 
 // Sets up the generator for a key of m >= 1 bytes.  Inline: a method call
 // on a short record builds one, and a one-byte key then needs nothing more.
