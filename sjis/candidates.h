@@ -93,7 +93,7 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 // The lowest candidate window start from i up to last (= L - m), or a value
 // above last.
 // (This step and the next are always inlined: the scans call them in
-// their inner loops, and the one-byte searches through NearestByte.)
+// their inner loops, and the one-byte searches through DecideByByteKey.)
 QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                                       size_t last) {
   if (f.byteKey >= 0) {

@@ -278,7 +278,8 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
 
 }  // namespace
 
-const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, int32_t L) {
+const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start,
+                                    int32_t L) {
   constexpr Folding kExact = Folding::kExact, kFolded = Folding::kAsciiFolded;
   constexpr CandidateTest kAny = CandidateTest::kAnyByte, kBoundary = CandidateTest::kCharBoundary;
   const bool folded = table.kind.folding == kFolded, any = table.kind.test == kAny;

@@ -42,7 +42,7 @@
 
 // The rule over the target's candidates, and two-way once the rule's work
 // outgrows the bytes passed: Search without its first look, for L >= m.
-const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, int32_t L);
+const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start, int32_t L);
 
 // The commonest call, a one-byte key that needs no folding (a separator, a
 // punctuation mark), answered without the scans' set-up: the byte nearest
@@ -61,7 +61,8 @@ inline int64_t Decided(const ShiftTable &t, const unsigned char *start, int64_t 
   return IsCharBoundary(start, start + at) ? at : kUndecided;
 }
 
-QP_ALWAYS_INLINE int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
+QP_ALWAYS_INLINE int64_t DecideByByteKey(const ShiftTable &t, const unsigned char *start,
+                                         int32_t L) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
@@ -91,10 +92,10 @@ QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsi
                                              int32_t L) {
   if (L < table.length) return nullptr;
   if (table.filter.byteKey >= 0) {
-    const int64_t at = NearestByte(table, start, L);
+    const int64_t at = DecideByByteKey(table, start, L);
     if (at != kUndecided) return at < 0 ? nullptr : start + at;
   }
-  return Scan(table, start, L);
+  return ScanCandidates(table, start, L);
 }
 
 // The occurrences a walk from `start` meets when each Search begins right
