@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sjis/char_model.h"
+#include "sjis/pass_occurrences.h"
 #include "sjis/search.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
