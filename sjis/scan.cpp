@@ -13,7 +13,12 @@
 #include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/search.h"
+#include "sjis/search_probe.h"
 #include "sjis/two_way.h"
+
+#if defined(QP_SEARCH_PROBE)
+TwoWayProbe twoWayProbe;
+#endif
 
 namespace {
 
@@ -105,6 +110,7 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
       auto accept = [&](int64_t j) {
         return T == CandidateTest::kAnyByte || IsBoundary(&boundaries, from + j);
       };
+      NoteTwoWay(from);
       int64_t j = FindLinear<Direction::kForward>(t, start, from,
                                                   static_cast<int64_t>(last - i) + m - 1, accept);
       return j < 0 ? nullptr : from + j;
@@ -153,6 +159,7 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
       auto accept = [&](int64_t j) {
         return T == CandidateTest::kAnyByte || IsBoundary(&boundaries, top - j);
       };
+      NoteTwoWay(top);
       int64_t j = FindLinear<Direction::kBackward>(t, start, top + m - 1, c - 1 + m, accept);
       return j < 0 ? nullptr : top - j;
     }
