@@ -2,8 +2,8 @@
 // the one place it is written, with the cache of character boundaries it
 // tests windows against.  Private to the scans (sjis/scan.cpp), the one
 // file that includes it: everything here is in an unnamed namespace, as if
-// written there, so that each scan inlines the rule of its kind as the
-// compiler sees fit, without the branches of the others.
+// written there, internal to the scans, each of which runs the rule of its
+// kind without the branches of the others.
 #ifndef SJIS_ACCEPTANCE_H
 #define SJIS_ACCEPTANCE_H
 

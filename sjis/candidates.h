@@ -65,7 +65,8 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->m = m;
   // A one-byte key that is no letter is the same byte folded or not (a
   // folded key is never a lowercase letter).
-  f->byteKey = m == 1 && !(fold && IsAsciiUpper(key[0])) ? key[0] : -1;
+  const bool letter = IsAsciiUpper(key[0]);
+  f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
   if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, folding);

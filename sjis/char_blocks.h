@@ -118,27 +118,25 @@ inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
   return Bits16(Equal16(Load16(p), key));
 }
 
-// The 16-byte pieces that cover n bytes (16 <= n <= 64): piece(k) for
-// k = n - 16, the last one, ending at the n bytes' end, then for k = 0, 16,
-// ... below n - 16.  Where the last overlaps the one before it, a mask of
-// it gives the same bits, and no byte outside the n is read.
-template <class Piece>
-QP_ALWAYS_INLINE void ForPieces16(uint32_t n, Piece piece) {
-  piece(n - 16);
-  for (uint32_t k = 0; k + 16 < n; k += 16) piece(k);
+// The mask of the n bytes at p (16 <= n < 64), bits from n up 0, from the
+// masks of 16 bytes that mask16 gives (bit j for byte j): 16-byte pieces,
+// the last one ending at the n bytes' end, where it overlaps the one before
+// it and gives the same bits, so no byte outside the n is read.
+template <class Mask16>
+QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t n, Mask16 mask16) {
+  uint64_t mask = mask16(p + n - 16) << (n - 16);
+  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= mask16(p + i) << i;
+  return mask;
 }
 
 // The lead bytes, the bytes equal to `key`, among the n bytes at p
-// (16 <= n < 64), bits from n up 0, from the pieces of ForPieces16.
+// (16 <= n < 64), as TailMask gives them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
-  uint64_t lead = 0;
-  ForPieces16(n, [&](uint32_t k) { lead |= LeadMask16(p + k) << k; });
-  return lead;
+  return TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
 }
 inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
-  uint64_t keys = 0;
-  ForPieces16(n, [&](uint32_t k) { keys |= static_cast<uint64_t>(KeyMask16(p + k, key)) << k; });
-  return keys;
+  return TailMask(
+      p, n, [key](const unsigned char *q) { return static_cast<uint64_t>(KeyMask16(q, key)); });
 }
 
 // The second bytes among the `tail` bytes at p (16 <= tail < 64), as

@@ -113,14 +113,15 @@ inline unsigned Differ16(const unsigned char *a, const unsigned char *b) {
 // The 16-byte pieces that cover the t bytes from offset i (1 <= t <= 64):
 // piece(p, up, down) for the 16 bytes from p, whose bit j (for byte p + j)
 // goes to bit (j << up) >> down of the t bytes' bits (bit j for byte
-// i + j).  From 16 bytes up, those of ForPieces16 (sjis/char_blocks.h);
-// below, one piece that ends at i + t, the bits of the bytes before i
-// dropped.  Reads from i + t - 16 up to i + t only, so the caller has
-// i + t >= 16.
+// i + j).  The pieces go up from i, the last one ending at i + t; where it
+// overlaps the one before, it gives the same bits, and where it begins
+// before i, the bits of the bytes before i are dropped.  Reads from
+// i + t - 16 up to i + t only, so the caller has i + t >= 16.
 template <class Piece>
 inline void ForPieces(uint32_t i, uint32_t t, Piece piece) {
+  for (uint32_t k = 0; k + 16 < t; k += 16) piece(i + k, k, 0);
   if (t >= 16) {
-    ForPieces16(t, [&](uint32_t k) { piece(i + k, k, 0); });
+    piece(i + t - 16, t - 16, 0);
   } else {
     piece(i + t - 16, 0, 16 - t);
   }

@@ -59,8 +59,7 @@ inline std::vector<Family> Families(size_t k) {
        "!" + lead.substr(1, 2 * k - 1), kCharRows},
       // Folded bytes agree everywhere; the last second byte differs in case.
       {"second byte case", "\x82\x41", wide + "\x82\x61", "A" + wide + "\x82\x61"},
-      {"second byte case, first", "\x82\x41", "\x82\x61" + wide, "\x82\x61" + wide,
-       kFoldedRows},
+      {"second byte case, first", "\x82\x41", "\x82\x61" + wide, "\x82\x61" + wide, kFoldedRows},
   };
 }
 

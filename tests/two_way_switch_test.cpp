@@ -44,8 +44,8 @@ TEST(TwoWaySwitch, EachMarkedFamilySwitchesOnce) {
       if (!(f.twoWay >> row & 1)) continue;
       for (const std::string &before : {std::string(), std::string("\x88")}) {
         const Probed seen = Probe(kRows[row], region, f.pattern, before);
-        EXPECT_EQ(seen.switches, 1) << f.name << ", row " << row << ", " << before.size()
-                                    << " bytes before";
+        EXPECT_EQ(seen.switches, 1)
+            << f.name << ", row " << row << ", " << before.size() << " bytes before";
         EXPECT_EQ(seen.found, -1) << f.name << ", row " << row;
       }
     }
