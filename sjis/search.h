@@ -27,7 +27,7 @@
 //
 // Time: O(L + m) on every input and every target (the rule and two-way
 // compare at most 4L + 9m + 280 bytes), and no allocation: once the rule's
-// work outgrows a fixed multiple of the bytes passed (search.cpp), the
+// work outgrows a fixed multiple of the bytes passed (scan.cpp), the
 // two-way matcher (sjis/two_way.h) finishes the region in at most two
 // comparisons a byte.
 #ifndef SJIS_SEARCH_H

@@ -15,7 +15,7 @@
 // space, no table.  Right-part scans cover disjoint, rising stretches of the
 // text and so do left-part scans, so each text byte is read at most twice:
 // a text whose bytes cost more than one load each (the folded searches'
-// text, see search.cpp) keeps the bound as long as each byte's own cost is
+// text, see scan.cpp) keeps the bound as long as each byte's own cost is
 // amortised over the text.
 //
 // Text and pattern are read through accessors, t(j) and x(i), so that one
