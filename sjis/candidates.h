@@ -65,7 +65,9 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->m = m;
   // A one-byte key that is no letter is the same byte folded or not (a
   // folded key is never a lowercase letter).
-  const bool letter = IsAsciiUpper(key[0]);
+  // IsAsciiUpper, written out: through the call the methods' set-up
+  // compiles to slower code on a short record.
+  const bool letter = key[0] >= 'A' && key[0] <= 'Z';
   f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
