@@ -35,15 +35,20 @@ const std::string &CaseTurned() {
   return text;
 }
 
-const std::string &Other(bool turned) {
-  static const std::string copy = std::string(Corpus().data(), Corpus().size());
-  return turned ? CaseTurned() : copy;
+// The text the corpus is compared with: a plain copy, or CaseTurned.
+enum class Copy { kEqual, kCaseTurned };
+
+const std::string &Other(Copy copy) {
+  static const std::string equal = std::string(Corpus().data(), Corpus().size());
+  return copy == Copy::kCaseTurned ? CaseTurned() : equal;
 }
 
-HostString Handle(bool turned) {
-  static const HostString handles[2] = {Keep(Other(false)), Keep(Other(true))};
-  return handles[turned];
+HostString Handle(Copy copy) {
+  static const HostString handles[2] = {Keep(Other(Copy::kEqual)), Keep(Other(Copy::kCaseTurned))};
+  return handles[copy == Copy::kCaseTurned ? 1 : 0];
 }
+
+const char *Named(Copy copy) { return copy == Copy::kCaseTurned ? "case64" : "equal"; }
 
 void Run(benchmark::State &state, int32_t want, const std::function<int32_t()> &once) {
   const int32_t got = once();
@@ -58,8 +63,8 @@ void Run(benchmark::State &state, int32_t want, const std::function<int32_t()> &
 
 // What every side gives: mode 0 and memcmp the first byte difference (or
 // 0), mode 1 its tie-break, mode 2 and the walk without it 0.
-int32_t Want(bool turned, int32_t mode) {
-  const std::string &a = Corpus(), &b = Other(turned);
+int32_t Want(Copy copy, int32_t mode) {
+  const std::string &a = Corpus(), &b = Other(copy);
   const auto *x = reinterpret_cast<const unsigned char *>(a.data());
   const auto *y = reinterpret_cast<const unsigned char *>(b.data());
   if (mode == 0) {
@@ -67,33 +72,33 @@ int32_t Want(bool turned, int32_t mode) {
         static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
     return d == a.size() ? 0 : static_cast<signed char>(x[d]) - static_cast<signed char>(y[d]);
   }
-  return peer::CharCompare(x, a.size(), y, b.size(), mode == 1);
+  return peer::CharCompare(x, a.size(), y, b.size(), peer::TieBreakOf(mode));
 }
 
-void RegisterPlugin(bool turned, int32_t mode) {
+void RegisterPlugin(Copy copy, int32_t mode) {
   const std::string name =
-      std::string("Q_StrComp/plugin/") + (turned ? "case64/" : "equal/") + std::to_string(mode);
+      std::string("Q_StrComp/plugin/") + Named(copy) + "/" + std::to_string(mode);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
     static const HostString text = Keep(Corpus());
-    PreparedCall call{MethodNamed("Q_StrComp"),
-                      {host::Argument::Str(text), host::Argument::Str(Handle(turned)),
-                       host::Argument::Int(mode)}};
-    Run(state, Want(turned, mode), [&] { return call.Integer(); });
+    PreparedCall call{
+        MethodNamed("Q_StrComp"),
+        {host::Argument::Str(text), host::Argument::Str(Handle(copy)), host::Argument::Int(mode)}};
+    Run(state, Want(copy, mode), [&] { return call.Integer(); });
   })->Unit(benchmark::kMillisecond);
 }
 
-void RegisterPeer(bool turned, const std::string &peerName, int32_t mode) {
-  const std::string name = "Q_StrComp/" + peerName + "/" + (turned ? "case64" : "equal");
+void RegisterPeer(Copy copy, const std::string &peerName, int32_t mode) {
+  const std::string name = "Q_StrComp/" + peerName + "/" + Named(copy);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State &state) {
-    const std::string &a = Corpus(), &b = Other(turned);
+    const std::string &a = Corpus(), &b = Other(copy);
     const auto *x = reinterpret_cast<const unsigned char *>(a.data());
     const auto *y = reinterpret_cast<const unsigned char *>(b.data());
     if (mode == 0) {
       // Its sign only: memcmp says no more.
-      Run(state, Want(turned, 0) != 0, [&] { return memcmp(x, y, a.size()) != 0 ? 1 : 0; });
+      Run(state, Want(copy, 0) != 0, [&] { return memcmp(x, y, a.size()) != 0 ? 1 : 0; });
     } else {
-      Run(state, Want(turned, mode),
-          [&] { return peer::CharCompare(x, a.size(), y, b.size(), mode == 1); });
+      Run(state, Want(copy, mode),
+          [&] { return peer::CharCompare(x, a.size(), y, b.size(), peer::TieBreakOf(mode)); });
     }
   })->Unit(benchmark::kMillisecond);
 }
@@ -102,14 +107,14 @@ void RegisterPeer(bool turned, const std::string &peerName, int32_t mode) {
 
 void RegisterCompareBenchmarks() {
   // Mode 0 and memcmp stop at the first case difference: equal texts only.
-  for (int32_t mode : {0, 1, 2}) RegisterPlugin(false, mode);
-  RegisterPeer(false, "memcmp", 0);
-  for (bool turned : {false, true}) {
-    if (turned) {
-      RegisterPlugin(true, 1);
-      RegisterPlugin(true, 2);
+  for (int32_t mode : {0, 1, 2}) RegisterPlugin(Copy::kEqual, mode);
+  RegisterPeer(Copy::kEqual, "memcmp", 0);
+  for (Copy copy : {Copy::kEqual, Copy::kCaseTurned}) {
+    if (copy == Copy::kCaseTurned) {
+      RegisterPlugin(copy, 1);
+      RegisterPlugin(copy, 2);
     }
-    RegisterPeer(turned, "walk-tiebreak", 1);
-    RegisterPeer(turned, "walk", 2);
+    RegisterPeer(copy, "walk-tiebreak", 1);
+    RegisterPeer(copy, "walk", 2);
   }
 }

@@ -86,15 +86,22 @@ inline int64_t ByteWalkBack(const std::string &t, const std::string &k) {
   return -1;
 }
 
+// Whether texts that differ in case alone are told apart: Q_StrComp's
+// mode 1 tells them apart, mode 2 does not.
+enum TieBreak { kWithoutTieBreak, kWithTieBreak };
+
+inline TieBreak TieBreakOf(int32_t mode) { return mode == 1 ? kWithTieBreak : kWithoutTieBreak; }
+
 // Two texts compared one character at a time, ASCII letters folded: the
 // difference of the first character values that differ (a one-byte
 // character by its folded byte, signed; a two-byte one by its lead byte,
 // signed, times 256 plus its second byte, which a text that ends after the
-// lead byte lacks and counts as 0), else of the lengths; with `tieBreak`,
-// texts of equal length that differ in case alone are ordered by the first
-// letter whose case differs.
+// lead byte lacks and counts as 0), else of the lengths; with
+// kWithTieBreak, texts of equal length that differ in case alone are
+// ordered by the first letter whose case differs.
+
 inline int32_t CharCompare(const unsigned char *a, size_t na, const unsigned char *b, size_t nb,
-                           bool tieBreak) {
+                           TieBreak tie) {
   auto value = [](const unsigned char *s, size_t n, size_t i) {
     if (!Lead(s[i])) return static_cast<int32_t>(static_cast<signed char>(Fold(s[i])));
     return static_cast<signed char>(s[i]) * 256 + (i + 1 < n ? s[i + 1] : 0);
@@ -106,7 +113,7 @@ inline int32_t CharCompare(const unsigned char *a, size_t na, const unsigned cha
     if (caseFirst == 0) caseFirst = static_cast<int32_t>(b[i]) - a[i];
   }
   if (na != nb) return static_cast<int32_t>(na) - static_cast<int32_t>(nb);
-  return tieBreak ? caseFirst : 0;
+  return tie == kWithTieBreak ? caseFirst : 0;
 }
 
 // Every occurrence replaced: find, append the piece and the new text.

@@ -106,9 +106,9 @@ inline int32_t StrCompBytes(Text a, Text b) {
 }
 
 // Modes 1 (with the tie-break) and 2: the plain folded character walk.
-inline int32_t StrCompChars(Text a, Text b, bool tieBreak) {
+inline int32_t StrCompChars(Text a, Text b, TieBreak tie) {
   return CharCompare(reinterpret_cast<const unsigned char *>(a.data()), a.size(),
-                     reinterpret_cast<const unsigned char *>(b.data()), b.size(), tieBreak);
+                     reinterpret_cast<const unsigned char *>(b.data()), b.size(), tie);
 }
 
 inline int32_t ToByteLength(Text t, int32_t length) {

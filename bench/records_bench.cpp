@@ -278,7 +278,7 @@ void RegisterRecordBenchmarks() {
     // that differs from it in letter case alone.
     for (int32_t mode : {1, 2}) {
       const std::string m = std::to_string(mode);
-      const bool tie = mode == 1;
+      const peer::TieBreak tie = peer::TieBreakOf(mode);
       // clang-format off
       Register("Q_StrComp/" + m + "-next", kDictionary,
                [=](R r, size_t i) { return Int(f(r.lines[i], next(r, i), mode)); },

@@ -1,5 +1,6 @@
 #include "fields/field_walk.h"
 
+#include "sjis/pass_occurrences.h"
 #include "sjis/search.h"
 
 bool PrepareSeparator(Separator *separator, ByteSpan text) {

@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/search_kind.h"
 #include "sjis/window_filter.h"
@@ -42,9 +43,19 @@ struct CandidateFilter {
 // m - 1 - j for the largest j in 0..m-2 with source[j] == b; backward, i for
 // the smallest i in 1..m-1; m when there is no such index.  With folding
 // each source byte counts as FoldAscii of it (so a-z keep m).  Every entry
-// lies in 1..m.
-void FillShifts(int32_t shifts[256], const unsigned char *source, int32_t m, Folding folding,
-                Direction direction);
+// lies in 1..m.  Out of line: 256 stores and more, once per table, would
+// only make every method's set-up longer.
+__attribute__((noinline)) inline void FillShifts(int32_t shifts[256], const unsigned char *source,
+                                                 int32_t m, Folding folding, Direction direction) {
+  const bool fold = folding == Folding::kAsciiFolded;
+  for (int b = 0; b < 256; b++) shifts[b] = m;
+  auto at = [&](int32_t i) { return fold ? FoldAscii(source[i]) : source[i]; };
+  if (direction == Direction::kBackward) {
+    for (int32_t i = m - 1; i >= 1; i--) shifts[at(i)] = i;
+  } else {
+    for (int32_t j = 0; j <= m - 2; j++) shifts[at(j)] = m - 1 - j;
+  }
+}
 
 // Sets up the generator for a key of m >= 1 bytes.  Inline: a method call
 // on a short record builds one, and a one-byte key then needs nothing more.
@@ -54,11 +65,13 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->m = m;
   // A one-byte key that is no letter is the same byte folded or not (a
   // folded key is never a lowercase letter).
+  // IsAsciiUpper, written out: through the call the methods' set-up
+  // compiles to slower code on a short record.
   const bool letter = key[0] >= 'A' && key[0] <= 'Z';
   f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
-  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, fold);
+  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, folding);
   (void)direction;  // the filter tests the same two bytes in both directions
 #else
   f->fold = fold;
@@ -83,7 +96,7 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 // The lowest candidate window start from i up to last (= L - m), or a value
 // above last.
 // (This step and the next are always inlined: the scans call them in
-// their inner loops, and the one-byte searches through NearestByte.)
+// their inner loops, and the one-byte searches through DecideByByteKey.)
 QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                                       size_t last) {
   if (f.byteKey >= 0) {

@@ -1,7 +1,7 @@
 // Bit masks of 64-byte blocks of text, for the character walks
-// (sjis/char_model.cpp) and the searches' block walks: lead bytes, second
-// bytes, character starts, and counting their bits.  Inline, as the walks
-// take one block per turn.
+// (sjis/char_model.cpp) and the searches' block walks: lead bytes, a key's
+// bytes, second bytes, character starts, and counting their bits.  Inline,
+// as the walks take one block per turn.
 //
 // They go 64 bytes at a time.  Which bytes of a block are second bytes
 // follows from its lead-byte mask alone, once it is known whether its first
@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 
+#include "sjis/always_inline.h"
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
 #include "sjis/wraps_on_purpose.h"
@@ -59,6 +60,19 @@ inline uint64_t LeadMask(const unsigned char *p) {
 }
 
 #if QP_SEARCH_VECTOR
+// Bit i set when byte i of the 64 at p is `key`: the mask of a one-byte
+// key that needs no folding, for the block walks and the block screens.
+inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
+#if QP_VECTOR_AVX2
+  return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
+#else
+  Bytes16 hit[4];
+  QP_UNROLL_4
+  for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
+  return Bits64(hit);
+#endif
+}
+
 // The lead bytes of the 64 at p, as LeadMask gives them, and those equal
 // to `key` (a block walk's key and its character starts), from one load of
 // each 16.
@@ -98,17 +112,31 @@ QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 16 at p is a lead byte.
+// Bit i set when byte i of the 16 at p is a lead byte; is `key`.
 inline uint64_t LeadMask16(const unsigned char *p) { return Bits16(LeadBytes16(Load16(p))); }
+inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
+  return Bits16(Equal16(Load16(p), key));
+}
 
-// The lead bytes among the n bytes at p (16 <= n < 64), bits from n up 0,
-// from 16-byte loads, the last one ending at the n bytes' end (where it
-// overlaps the one before, it gives the same bits), so no byte outside
-// them is read.
+// The mask of the n bytes at p (16 <= n < 64), bits from n up 0, from the
+// masks of 16 bytes that mask16 gives (bit j for byte j): 16-byte pieces,
+// the last one ending at the n bytes' end, where it overlaps the one before
+// it and gives the same bits, so no byte outside the n is read.
+template <class Mask16>
+QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t n, Mask16 mask16) {
+  uint64_t mask = mask16(p + n - 16) << (n - 16);
+  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= mask16(p + i) << i;
+  return mask;
+}
+
+// The lead bytes, the bytes equal to `key`, among the n bytes at p
+// (16 <= n < 64), as TailMask gives them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
-  uint64_t lead = LeadMask16(p + n - 16) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16) lead |= LeadMask16(p + i) << i;
-  return lead;
+  return TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
+}
+inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
+  return TailMask(
+      p, n, [key](const unsigned char *q) { return static_cast<uint64_t>(KeyMask16(q, key)); });
 }
 
 // The second bytes among the `tail` bytes at p (16 <= tail < 64), as
@@ -120,13 +148,15 @@ inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t 
 }
 #endif
 
+// What the first byte of a block is in the walk that reaches it.
+enum class BlockStart : uint8_t { kCharStart, kSecondByte };
+
 // The character starts among the 64 bytes from p, bit i for p[i], for a
-// walk that reaches p on a second byte (secondByte) or on a boundary.
-// Reads the 64 bytes from p only; the caller has them in its range.  Lets
-// a search that meets a candidate on a second byte screen the next 64
-// windows at once.
-inline uint64_t CharStarts64(const unsigned char *p, bool secondByte) {
-  uint64_t carry = secondByte ? 1 : 0;
+// walk that reaches p as `first` says.  Reads the 64 bytes from p only; the
+// caller has them in its range.  Lets a search that meets a candidate on a
+// second byte screen the next 64 windows at once.
+inline uint64_t CharStarts64(const unsigned char *p, BlockStart first) {
+  uint64_t carry = first == BlockStart::kSecondByte ? 1 : 0;
   return ~SecondBytes(LeadMask(p), &carry);
 }
 

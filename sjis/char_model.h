@@ -8,8 +8,11 @@
 // at it.  A lead byte at the last position of a range is a lone lead byte: a
 // character of width 2 whose second byte lies outside the range.
 //
-// Case: only the ASCII letters a-z fold, onto A-Z.  Nothing from 0x80 up
-// folds, and no two-byte character is ever folded.
+// Case: only the ASCII letters a-z (0x61-0x7A) fold, onto A-Z (0x41-0x5A),
+// which differ from them in the case bit 0x20 alone.  Nothing from 0x80 up
+// folds, and no two-byte character is ever folded.  The functions below are
+// the rule's one statement; the engine's vector and word-wide folds derive
+// their constants from them.
 //
 // A range is (s, n): the bytes from s up to s + n, exclusive.  Its start is
 // always a character boundary.  No function here reads a byte at or beyond
@@ -25,10 +28,23 @@ inline bool IsLeadByte(unsigned char b) {
   return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C;
 }
 
-// a-z give A-Z; every other byte value is returned unchanged.
-inline unsigned char FoldAscii(unsigned char b) {
-  return static_cast<unsigned char>(b - 0x61) < 0x1A ? static_cast<unsigned char>(b ^ 0x20) : b;
+constexpr unsigned char kCaseBit = 'a' ^ 'A';
+
+// One comparison each: below 'a' (below 'A') the difference wraps above 25.
+inline bool IsAsciiLower(unsigned char b) {
+  return static_cast<unsigned char>(b - 'a') <= 'z' - 'a';
 }
+inline bool IsAsciiUpper(unsigned char b) {
+  return static_cast<unsigned char>(b - 'A') <= 'Z' - 'A';
+}
+
+// The letter of the other case, for a or A to z or Z.
+inline unsigned char OtherCase(unsigned char letter) {
+  return static_cast<unsigned char>(letter ^ kCaseBit);
+}
+
+// a-z give A-Z; every other byte value is returned unchanged.
+inline unsigned char FoldAscii(unsigned char b) { return IsAsciiLower(b) ? OtherCase(b) : b; }
 
 // Width of the character that starts with byte b: 2 for a lead byte, else 1.
 inline int32_t CharWidth(unsigned char b) { return IsLeadByte(b) ? 2 : 1; }

@@ -2,10 +2,10 @@
 // counting characters, skipping them, and passing the occurrences of a
 // one-byte key, 64 bytes a block (sjis/char_blocks.h).  Every function is
 // inline, and each unit compiles them into names of its own: the baseline
-// engine at the top level (sjis/char_model.cpp, sjis/search.cpp), the AVX2
-// unit inside namespace avx2 (sjis/unit_avx2.cpp), so that no function
-// compiled for AVX2 can stand in for a baseline one.  sjis/walk_unit.h
-// lists them as a unit's table.
+// engine at the top level (sjis/char_model.cpp, sjis/pass_occurrences.cpp,
+// sjis/units.cpp), the AVX2 unit inside namespace avx2 (sjis/unit_avx2.cpp),
+// so that no function compiled for AVX2 can stand in for a baseline one.
+// sjis/walk_unit.h lists them as a unit's table.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
@@ -18,7 +18,6 @@
 #include "sjis/char_blocks.h"
 #include "sjis/char_model.h"
 #include "sjis/vector.h"
-#include "sjis/window_filter.h"
 #include "sjis/wraps_on_purpose.h"
 
 // The two-stream walks over a region of kPrefetchFrom bytes or more, which

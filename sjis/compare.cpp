@@ -65,14 +65,18 @@ inline Bytes16 Same16(Bytes16 x, Bytes16 y) {
 #endif
 }
 
+// IsAsciiLower and OtherCase (sjis/char_model.h) on 16 bytes.
 inline Bytes16 Fold16(Bytes16 b) {
+  constexpr int kLetters = 'z' - 'a' + 1;
 #if QP_VECTOR_NEON
-  const uint8x16_t letters = vcltq_u8(vsubq_u8(b, vdupq_n_u8('a')), vdupq_n_u8(26));
-  return veorq_u8(b, vandq_u8(letters, vdupq_n_u8(0x20)));
+  const uint8x16_t letters = vcltq_u8(vsubq_u8(b, vdupq_n_u8('a')), vdupq_n_u8(kLetters));
+  return veorq_u8(b, vandq_u8(letters, vdupq_n_u8(kCaseBit)));
 #else
-  // b + 0x1F is below -102 as a signed byte exactly when b is 'a' to 'z'.
-  const __m128i letters = _mm_cmplt_epi8(_mm_add_epi8(b, _mm_set1_epi8(0x1F)), _mm_set1_epi8(-102));
-  return _mm_xor_si128(b, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+  // SSE2 compares signed bytes: b - 'a' + 0x80 lies below -0x80 + kLetters
+  // as a signed byte exactly when b - 'a' lies below kLetters unsigned.
+  const __m128i letters =
+      _mm_cmplt_epi8(_mm_add_epi8(b, _mm_set1_epi8(0x80 - 'a')), _mm_set1_epi8(-0x80 + kLetters));
+  return _mm_xor_si128(b, _mm_and_si128(letters, _mm_set1_epi8(kCaseBit)));
 #endif
 }
 

@@ -25,26 +25,11 @@
 // The forward kinds give the accepted window nearest the region start, the
 // backward kinds the one nearest its end.
 //
-// Time: O(L + m) on every input and every target.  A one-byte key that
-// needs no folding is first looked for with memchr (memrchr backward): the
-// byte found is the answer unless it lies on a second byte, and only then
-// do the scans below take the region from its start, so that look adds at
-// most one pass over the region and one boundary walk.  A search first
-// runs the target's candidate generator (sjis/candidates.h) with the rule
-// above on each candidate, counting the bytes its rule compares plus 8 per
-// candidate (16 per 64-window screen, see search.cpp); once that count
-// passes 4 times the bytes the search has advanced, plus 2m + 256, it
-// finishes the region with the two-way matcher (sjis/two_way.h): the exact
-// kinds over the text, the folded kinds over the text with every byte
-// folded but the second bytes of two-byte characters, against the folded
-// key, accepting the first occurrence on a boundary.  So the rule and
-// two-way compare at most 4L + 9m + 280 bytes (the last candidate and
-// screen before the switch at most 2m + 24, two-way 2 per text byte and 5m
-// to split the key); besides, the generator passes over the region about
-// once and the boundary tests walk over each byte at most three times
-// (they remember the run of lead bytes they last walked).  No allocation.
-// A candidate rejected by the boundary test or by the character comparison
-// costs no more than one the bytes reject.
+// Time: O(L + m) on every input and every target (the rule and two-way
+// compare at most 4L + 9m + 280 bytes), and no allocation: once the rule's
+// work outgrows a fixed multiple of the bytes passed (scan.cpp), the
+// two-way matcher (sjis/two_way.h) finishes the region in at most two
+// comparisons a byte.
 #ifndef SJIS_SEARCH_H
 #define SJIS_SEARCH_H
 
@@ -57,7 +42,7 @@
 
 // The rule over the target's candidates, and two-way once the rule's work
 // outgrows the bytes passed: Search without its first look, for L >= m.
-const unsigned char *Scan(const ShiftTable &table, const unsigned char *start, int32_t L);
+const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start, int32_t L);
 
 // The commonest call, a one-byte key that needs no folding (a separator, a
 // punctuation mark), answered without the scans' set-up: the byte nearest
@@ -76,7 +61,8 @@ inline int64_t Decided(const ShiftTable &t, const unsigned char *start, int64_t 
   return IsCharBoundary(start, start + at) ? at : kUndecided;
 }
 
-QP_ALWAYS_INLINE int64_t NearestByte(const ShiftTable &t, const unsigned char *start, int32_t L) {
+QP_ALWAYS_INLINE int64_t DecideByByteKey(const ShiftTable &t, const unsigned char *start,
+                                         int32_t L) {
   const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
@@ -106,26 +92,11 @@ QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsi
                                              int32_t L) {
   if (L < table.length) return nullptr;
   if (table.filter.byteKey >= 0) {
-    const int64_t at = NearestByte(table, start, L);
+    const int64_t at = DecideByByteKey(table, start, L);
     if (at != kUndecided) return at < 0 ? nullptr : start + at;
   }
-  return Scan(table, start, L);
+  return ScanCandidates(table, start, L);
 }
-
-// The occurrences a walk from `start` meets when each Search begins right
-// after the occurrence before it (the next byte taken as the first byte of
-// a character, as the region start always is): passes up to k of them
-// inside the region (start, L) and gives how many it passed, 0 for k of 0
-// or less.  *after is the byte just past the last one passed, start when
-// none.  The same answers as that loop of Search calls, and the same bound
-// over the region as a whole.  For a forward character search whose key
-// is one byte that needs no folding and is no lead byte, vector targets go
-// by blocks of 64 bytes instead (and a last one of 16 to 63): the
-// occurrences are then just the key's bytes that begin a character, since
-// the byte after such a key begins a character in the walk from `start`
-// too.
-int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
-                        const unsigned char **after);
 
 // A forward character search (kFindChars, kFindCharsFolded) that also
 // counts the characters that begin in the region before the occurrence it

@@ -2,7 +2,6 @@
 
 #include "sjis/char_walks.h"
 
-// The baseline's own walks are its unit.
 const WalkUnit kBaselineUnit = {
 #if QP_VECTOR_NEON
     "neon",

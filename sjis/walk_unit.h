@@ -28,7 +28,7 @@ struct WalkUnit {
                             uint32_t *second);
 };
 
-// The baseline code's own walks (sjis/char_model.cpp).
+// The baseline code's own walks (sjis/units.cpp).
 extern const WalkUnit kBaselineUnit;
 #if QP_UNIT_CHOICE
 // The AVX2 unit (sjis/unit_avx2.cpp); reached only through the choice.

@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include "sjis/char_model.h"
+#include "sjis/search_kind.h"
 #include "sjis/vector.h"
 
 #if QP_SEARCH_VECTOR
@@ -27,19 +28,19 @@ struct WindowFilter {
   unsigned char first[2], other[2];
 };
 
-inline void FilterCases(unsigned char b, bool fold, unsigned char out[2]) {
+inline void FilterCases(unsigned char b, Folding folding, unsigned char out[2]) {
   out[0] = b;
-  out[1] = fold && b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b ^ 0x20) : b;
+  out[1] = folding == Folding::kAsciiFolded && IsAsciiUpper(b) ? OtherCase(b) : b;
 }
 
 // `source` is the pattern (m >= 1 bytes), or its folded copy when folding.
-inline WindowFilter MakeWindowFilter(const unsigned char *source, int32_t m, bool fold) {
+inline WindowFilter MakeWindowFilter(const unsigned char *source, int32_t m, Folding folding) {
   WindowFilter filter;
   size_t d = static_cast<size_t>(m) - 1;
   while (d > 0 && source[d] == source[0]) d--;
   filter.d = d > 0 ? d : static_cast<size_t>(m) - 1;
-  FilterCases(source[0], fold, filter.first);
-  FilterCases(source[filter.d], fold, filter.other);
+  FilterCases(source[0], folding, filter.first);
+  FilterCases(source[filter.d], folding, filter.other);
   return filter;
 }
 
@@ -67,34 +68,6 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
                               _mm_or_si128(_mm_cmpeq_epi8(b, o0), _mm_cmpeq_epi8(b, o1)));
   return static_cast<unsigned>(_mm_movemask_epi8(hit));
 #endif
-}
-
-// Bit j set when byte j of the 64 at p is `key`: the filter of a one-byte
-// key that needs no folding, for the block walks.
-inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
-#if QP_VECTOR_AVX2
-  return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
-#else
-  Bytes16 hit[4];
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++) hit[i] = Equal16(Load16(p + 16 * i), key);
-  return Bits64(hit);
-#endif
-}
-
-// Bit j set when byte j of the 16 at p is `key`.
-inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
-  return Bits16(Equal16(Load16(p), key));
-}
-
-// The same for the n bytes from p, 16 <= n < 64: bits from n up are 0.
-// 16-byte loads, the last one ending at p + n (where it overlaps the one
-// before it gives the same bits), so no byte outside them is read.
-inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
-  uint64_t mask = static_cast<uint64_t>(KeyMask16(p + n - 16, key)) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16)
-    mask |= static_cast<uint64_t>(KeyMask16(p + i, key)) << i;
-  return mask;
 }
 
 // The lowest window start from i up to last (= L - m) that passes, or

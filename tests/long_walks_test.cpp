@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sjis/char_model.h"
+#include "sjis/pass_occurrences.h"
 #include "sjis/search.h"
 #include "sjis/units.h"
 #include "tests/bytes.h"

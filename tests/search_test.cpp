@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "sjis/char_model.h"
+#include "sjis/pass_occurrences.h"
 #include "sjis/search.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
+#include "tests/search_families.h"
 
 namespace {
 
@@ -266,49 +268,9 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
   }
 }
 
-// Texts on which nearly every candidate agrees with the pattern for most of
-// its length, so that the searches finish with the two-way matcher: periodic
-// texts whose windows differ from the pattern near either end, Horspool's
-// bad cases, runs of lead-byte values where the matches fall on second
-// bytes, and texts where the folded bytes agree but the second bytes of
-// two-byte characters do not.  Each with no occurrence, and with one
-// planted at offsets near the 16- and 32-window block edges and at either
-// end of the region.
-struct Family {
-  const char *name;
-  std::string unit;     // the text repeats it
-  std::string pattern;  // absent from the repeated unit, or only off boundaries
-  std::string planted;  // an occurrence to plant
-};
-
-std::string Repeat(const std::string &unit, size_t n) {
-  std::string text;
-  while (text.size() < n) text += unit;
-  text.resize(n);
-  return text;
-}
-
-std::vector<Family> Families(size_t k) {
-  const std::string ab = Repeat("ab", 2 * k), lead = Repeat("\x88\x9F", 2 * k);
-  const std::string a = std::string(k, 'a'), wide = Repeat("\x82\x41", 2 * k);
-  return {
-      {"ab, mismatch at the end", "ab", ab.substr(0, 2 * k - 1) + "cab",
-       ab.substr(0, 2 * k - 1) + "cab"},
-      {"ab, mismatch at the start", "ab", "bc" + ab, "bc" + ab},
-      {"AbaB, both cases", "AbaB", "ABAB" + Repeat("abAB", 2 * k) + "c",
-       "abab" + Repeat("ABab", 2 * k) + "c"},
-      {"a^k b a^k", "a", a + "b" + a, a + "b" + a},
-      {"a^k b a", "a", a + "ba", a + "ba"},
-      {"a b a^k", "a", "ab" + a, "ab" + a},
-      // 9F 88 ... occurs at every odd offset, each a second byte.
-      {"lead run, odd offsets", "\x88\x9F", lead.substr(1, 2 * k - 1),
-       "!" + lead.substr(1, 2 * k - 1)},
-      // Folded bytes agree everywhere; the last second byte differs in case.
-      {"second byte case", "\x82\x41", wide + "\x82\x61", "A" + wide + "\x82\x61"},
-      {"second byte case, first", "\x82\x41", "\x82\x61" + wide, "\x82\x61" + wide},
-  };
-}
-
+// The families of tests/search_families.h, each with no occurrence, and
+// with one planted at offsets near the 16- and 32-window block edges and at
+// either end of the region.
 TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
   for (size_t k : {size_t{20}, size_t{150}}) {
     for (const Family &f : Families(k)) {

@@ -55,8 +55,9 @@ size_t Period(const std::string &s) {
 }
 
 // Where the greatest suffix of x begins, in the lexicographic order of the
-// bytes (of their reverse with reversed), a proper prefix coming first.
-size_t GreatestSuffix(const std::string &x, bool reversed) {
+// bytes (of their reverse with kReversedOrder), a proper prefix coming first.
+size_t GreatestSuffix(const std::string &x, SuffixOrder order) {
+  const bool reversed = order == SuffixOrder::kReversedOrder;
   size_t best = 0;
   for (size_t s = 1; s < x.size(); s++) {
     const std::string a = x.substr(s), b = x.substr(best);
@@ -80,13 +81,13 @@ struct Pattern {
 TEST(TwoWay, MaximalSuffixUnderEitherOrder) {
   for (const std::string &x : AllStrings("abc", 8)) {
     const int64_t m = static_cast<int64_t>(x.size());
-    for (bool reversed : {false, true}) {
+    for (SuffixOrder order : {SuffixOrder::kByteOrder, SuffixOrder::kReversedOrder}) {
+      const char *named = order == SuffixOrder::kReversedOrder ? " reversed" : "";
       int64_t period = 0;
-      const int64_t before = MaximalSuffix(Pattern{x}, m, reversed, &period);
-      const size_t want = GreatestSuffix(x, reversed);
-      ASSERT_EQ(before + 1, static_cast<int64_t>(want)) << x << (reversed ? " reversed" : "");
-      ASSERT_EQ(period, static_cast<int64_t>(Period(x.substr(want))))
-          << x << (reversed ? " reversed" : "");
+      const int64_t before = MaximalSuffix(Pattern{x}, m, order, &period);
+      const size_t want = GreatestSuffix(x, order);
+      ASSERT_EQ(before + 1, static_cast<int64_t>(want)) << x << named;
+      ASSERT_EQ(period, static_cast<int64_t>(Period(x.substr(want)))) << x << named;
     }
   }
 }
