@@ -6,11 +6,20 @@
 #include "sjis/search.h"
 #include "sjis/units.h"
 
+// The window starts of a chunk: at least kCountChunk and 64 m, but never
+// more than the region's L.  A chunk's search pays a share in proportion to
+// m besides its bytes (its allowance before a switch to two-way, two-way's
+// factorization, and the m - 1 bytes it reads of the next chunk), which
+// chunks of 64 m keep to a small part of the whole.
+static int32_t ChunkStarts(int32_t m, int32_t L) {
+  const int64_t starts = 64 * int64_t{m} > kCountChunk ? 64 * int64_t{m} : kCountChunk;
+  return starts < L ? static_cast<int32_t>(starts) : L;
+}
+
 const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigned char *start,
                                           int32_t L, int32_t *chars) {
   const int32_t m = table.length;
-  // At least m, so that the chunks' searches read each byte at most twice.
-  const int32_t chunk = m > kCountChunk ? m : kCountChunk;
+  const int32_t chunk = ChunkStarts(m, L);
   const WalkUnit &unit = LongWalkUnit();
   // p: a character start, where the next chunk's windows begin; left: the
   // region's bytes from p; count: the characters that begin before p.
@@ -38,7 +47,7 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
 const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
                                               int32_t L, int32_t limit, int32_t *chars) {
   const int32_t m = table.length;
-  const int32_t chunk = m > kCountChunk ? m : kCountChunk;
+  const int32_t chunk = ChunkStarts(m, L);
   const WalkUnit &unit = LongWalkUnit();
   // hi: a character start, where the characters still to count end; top:
   // the end of the next chunk's search, whose windows begin below hi (at

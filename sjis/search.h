@@ -103,14 +103,15 @@ QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsi
 // finds (*chars; 0 when it finds none), so that a method reports the
 // occurrence's character position without walking the region again.  The
 // same answer as Search.  A region longer than kCountChunk is searched by
-// chunks of max(kCountChunk, m) window starts, each chunk's characters
+// chunks of max(kCountChunk, 64 m) window starts, each chunk's characters
 // counted right after its search, while its bytes are in the cache; each
 // chunk starts on a character (the region start, then the byte after the
 // chunk's last character), so its search judges boundaries as the whole
 // region's would.  Time: each chunk's search keeps the bound above over
-// its chunk + m - 1 bytes, and the chunks, at least m each, hold at most
-// L / m + 1 of them, so O(L + m) in all; the counting passes over the
-// bytes before the occurrence once more, from the cache.
+// its chunk + m - 1 bytes, and there are at most L / (64 m) + 1 chunks, so
+// O(L + m) in all, the chunks' shares in m adding at most a small part of
+// L; the counting passes over the bytes before the occurrence once more,
+// from the cache.
 constexpr int32_t kCountChunk = 256 << 10;
 
 const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigned char *start,

@@ -342,9 +342,25 @@ TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
       }
     }
   }
-  // A needle longer than a chunk, cut from the text itself.
   ExactBuffer buffer(base);
   const int32_t n = static_cast<int32_t>(base.size());
+  // A needle of 5000 bytes, whose chunks hold 64 times that, cut from the
+  // text where it crosses the first chunk's edge and where it ends at the
+  // second's; the cuts begin on a character.
+  for (int64_t cut : {64 * 5000 - 2500, 2 * 64 * 5000 - 5000}) {
+    const int32_t at = static_cast<int32_t>(
+        SkipChars(buffer.data(), n, CountChars(buffer.data(), static_cast<int32_t>(cut))));
+    ExactBuffer find(base.substr(static_cast<size_t>(at), 5000));
+    ShiftTable table;
+    ASSERT_TRUE(BuildShiftTable(&table, find.data(), 5000, kFindChars));
+    int32_t chars = -1;
+    const unsigned char *want = Search(table, buffer.data(), n);
+    ASSERT_EQ(want, buffer.data() + at);
+    EXPECT_EQ(SearchCountingChars(table, buffer.data(), n, &chars), want);
+    EXPECT_EQ(chars, CountChars(buffer.data(), at));
+    FreeShiftTable(&table);
+  }
+  // A needle longer than a chunk, cut from the text itself.
   const int32_t from = static_cast<int32_t>(SkipChars(buffer.data(), n, 700));
   const std::string longNeedle = base.substr(static_cast<size_t>(from), kCountChunk + 3000);
   ExactBuffer find(longNeedle);
