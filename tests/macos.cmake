@@ -3,7 +3,8 @@
 # Mach-O loader on faulty files, and, where the files are made, the checks
 # of the files' own tables (read with LLVM's Mach-O tools, apart from the
 # loader), each also shown failing, the vector-unit check on the x86-64
-# slice, and the release check on the universal files.
+# slice and its fallback to SSE2, and the release check on the universal
+# files.
 set(plugin_files)
 foreach(plugin IN LISTS QP_PLUGINS)
   qp_plugin_path(${plugin} path)
@@ -46,3 +47,12 @@ add_test(NAME release_check
     "-DFILES=${plugin_files}" -DTRIPLE=${QP_MACOS_TARGET}
     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/release_check
     -P ${CMAKE_CURRENT_SOURCE_DIR}/check_release_test.cmake)
+
+# The x86-64 slice's choice of its vector unit falling back: the method
+# suites and the differential replay once more under qemu-x86_64 on a
+# processor without AVX (Nehalem), where the slice must walk with SSE2 and
+# any AVX instruction would stop the program.
+find_program(QEMU_X86_64 qemu-x86_64 REQUIRED)
+foreach(program strings_test fields_test differential_test)
+  add_test(NAME nehalem.${program} COMMAND ${QEMU_X86_64} -cpu Nehalem $<TARGET_FILE:${program}>)
+endforeach()
