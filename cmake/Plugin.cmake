@@ -64,7 +64,7 @@ function(add_plugin name)
   set_property(GLOBAL PROPERTY QP_PLUGIN_SOURCES_${name} ${ARGN})
 endfunction()
 
-# A test build of plug-in NAME on one vector unit (sjis/units.h): its
+# A test build of plug-in NAME on one vector unit (sjis/units/choice.h): its
 # sources and the engine objects sjis_engine_UNIT, each compiled with the
 # given definitions, as NAME in plugins-UNIT/ (target NAME.UNIT).  Never
 # shipped: the shipped files choose their unit themselves.

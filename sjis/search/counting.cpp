@@ -1,10 +1,10 @@
-// The searches of sjis/search.h that count characters as they go, chunk
-// by chunk over a long region with the chosen unit (sjis/units.h).
+// The searches of sjis/search/search.h that count characters as they go, chunk
+// by chunk over a long region with the chosen unit (sjis/units/choice.h).
 #include <stdint.h>
 
-#include "sjis/char_model.h"
-#include "sjis/search.h"
-#include "sjis/units.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/search.h"
+#include "sjis/units/choice.h"
 
 // The window starts of a chunk: at least kCountChunk and 64 m, but never
 // more than the region's L.  A chunk's search pays a share in proportion to

@@ -1,15 +1,15 @@
-// PassOccurrences (sjis/pass_occurrences.h): a loop of searches, or, for a
-// one-byte key on the vector targets, the block walk of sjis/char_walks.h,
+// PassOccurrences (sjis/search/pass_occurrences.h): a loop of searches, or, for a
+// one-byte key on the vector targets, the block walk of sjis/units/walks.h,
 // chunk by chunk with the chosen unit over a long region.
-#include "sjis/pass_occurrences.h"
+#include "sjis/search/pass_occurrences.h"
 
 #include <stdint.h>
 
-#include "sjis/candidates.h"
-#include "sjis/char_model.h"
-#include "sjis/char_walks.h"
-#include "sjis/search.h"
-#include "sjis/units.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/candidates.h"
+#include "sjis/search/search.h"
+#include "sjis/units/choice.h"
+#include "sjis/units/walks.h"
 
 #if QP_SEARCH_VECTOR
 // Just past the last byte `key` (no lead byte) that begins a character
@@ -73,7 +73,7 @@ int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int
   int64_t passed = 0;
   *after = start;
 #if QP_SEARCH_VECTOR
-  // The key's bytes that begin a character, by blocks (sjis/char_walks.h);
+  // The key's bytes that begin a character, by blocks (sjis/units/walks.h);
   // a character start stands for the region start in the boundary tests.
   const unsigned char key = static_cast<unsigned char>(table.filter.byteKey);
   if (table.filter.byteKey >= 0 && table.kind.direction == Direction::kForward &&

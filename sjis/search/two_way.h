@@ -21,8 +21,8 @@
 // Text and pattern are read through accessors, t(j) and x(i), so that one
 // matcher serves the forward and the mirrored (backward) searches and the
 // exact and the folded texts.
-#ifndef SJIS_TWO_WAY_H
-#define SJIS_TWO_WAY_H
+#ifndef SJIS_SEARCH_TWO_WAY_H
+#define SJIS_SEARCH_TWO_WAY_H
 
 #include <stdint.h>
 

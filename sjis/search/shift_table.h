@@ -1,6 +1,6 @@
-// A search pattern prepared for one kind of search (sjis/search_kind.h):
+// A search pattern prepared for one kind of search (sjis/search/kind.h):
 // the kind, the pattern, the folded key of a folded search and the
-// candidate generator set up for it (sjis/candidates.h).  Built once per
+// candidate generator set up for it (sjis/search/candidates.h).  Built once per
 // method call and passed to any number of searches of that kind.
 //
 // Folded key, for the folded searches: byte i is the pattern's byte i
@@ -15,16 +15,16 @@
 // The key of a pattern of up to kInlineKeyBytes bytes lives inside the
 // table, so preparing it asks the heap for nothing; a longer one is a heap
 // copy.
-#ifndef SJIS_SHIFT_TABLE_H
-#define SJIS_SHIFT_TABLE_H
+#ifndef SJIS_SEARCH_SHIFT_TABLE_H
+#define SJIS_SEARCH_SHIFT_TABLE_H
 
 #include <stdint.h>
 #include <stdlib.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/candidates.h"
-#include "sjis/char_model.h"
-#include "sjis/search_kind.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/candidates.h"
+#include "sjis/search/kind.h"
 
 constexpr int32_t kInlineKeyBytes = 64;
 

@@ -1,7 +1,10 @@
-#include "sjis/char_model.h"
+// The character walks of sjis/chars/model.h: CountChars, SkipChars and
+// CharStartFromEnd, a short region by the baseline's block code, a long one
+// with the chosen unit (sjis/units/choice.h), in rounds where that pays.
+#include "sjis/chars/model.h"
 
-#include "sjis/char_walks.h"
-#include "sjis/units.h"
+#include "sjis/units/choice.h"
+#include "sjis/units/walks.h"
 
 // The walks keep their position unsigned: after a lone lead byte it reaches
 // n + 1, which for n = 2^31 - 1 no longer fits a signed 32-bit value.

@@ -1,6 +1,6 @@
-// The AVX2 unit of x86-64: the long walks of sjis/char_walks.h compiled for
+// The AVX2 unit of x86-64: the long walks of sjis/units/walks.h compiled for
 // AVX2, BMI1, BMI2 and POPCNT (this file alone is, sjis/CMakeLists.txt),
-// reached only through the choice of sjis/units.h.
+// reached only through the choice of sjis/units/choice.h.
 //
 // Every engine header is included inside namespace avx2, after the system
 // headers they use: each inline function compiled here is avx2::, so the
@@ -10,7 +10,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "sjis/walk_unit.h"
+#include "sjis/units/table.h"
 
 #if QP_UNIT_CHOICE
 #if !defined(__AVX2__) || !defined(__BMI__) || !defined(__BMI2__) || !defined(__POPCNT__)
@@ -19,7 +19,7 @@
 #include <immintrin.h>
 
 namespace avx2 {
-#include "sjis/char_walks.h"
+#include "sjis/units/walks.h"
 
 // LeadRunStart's long runs, for the walks here.
 const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {

@@ -17,8 +17,8 @@
 // A range is (s, n): the bytes from s up to s + n, exclusive.  Its start is
 // always a character boundary.  No function here reads a byte at or beyond
 // the range's end, nor before its start.
-#ifndef SJIS_CHAR_MODEL_H
-#define SJIS_CHAR_MODEL_H
+#ifndef SJIS_CHARS_MODEL_H
+#define SJIS_CHARS_MODEL_H
 
 #include <stdint.h>
 

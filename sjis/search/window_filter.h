@@ -1,5 +1,5 @@
 // The 16-window filter in front of the searches' candidate tests, on
-// targets with SSE2 or NEON (QP_SEARCH_VECTOR, sjis/vector.h).
+// targets with SSE2 or NEON (QP_SEARCH_VECTOR, sjis/units/vector.h).
 //
 // A window of the pattern's length at c passes when its byte 0 is one of
 // first[0..1] and its byte d one of other[0..1] (a letter's two cases when
@@ -11,14 +11,14 @@
 //
 // Blocks of 16 windows are loaded only when all 16 lie in the region, so no
 // byte outside it is read; the rest is tested one window at a time.
-#ifndef SJIS_WINDOW_FILTER_H
-#define SJIS_WINDOW_FILTER_H
+#ifndef SJIS_SEARCH_WINDOW_FILTER_H
+#define SJIS_SEARCH_WINDOW_FILTER_H
 
 #include <stdint.h>
 
-#include "sjis/char_model.h"
-#include "sjis/search_kind.h"
-#include "sjis/vector.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/kind.h"
+#include "sjis/units/vector.h"
 
 #if QP_SEARCH_VECTOR
 #include <stddef.h>

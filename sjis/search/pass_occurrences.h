@@ -1,11 +1,11 @@
 // The walk over the occurrences of a pattern, one after another, on which
 // the field methods find their separators.
-#ifndef SJIS_PASS_OCCURRENCES_H
-#define SJIS_PASS_OCCURRENCES_H
+#ifndef SJIS_SEARCH_PASS_OCCURRENCES_H
+#define SJIS_SEARCH_PASS_OCCURRENCES_H
 
 #include <stdint.h>
 
-#include "sjis/shift_table.h"
+#include "sjis/search/shift_table.h"
 
 // The occurrences a walk from `start` meets when each Search begins right
 // after the occurrence before it (the next byte taken as the first byte of

@@ -1,5 +1,5 @@
 // The searches: find a pattern inside a region of text with a table
-// prepared for one kind of search (sjis/search_kind.h, sjis/shift_table.h).
+// prepared for one kind of search (sjis/search/kind.h, sjis/search/shift_table.h).
 //
 // Search takes the region (start, L) and gives the address of the first
 // byte of the occurrence found, or null.  An occurrence lies wholly inside
@@ -28,17 +28,17 @@
 // Time: O(L + m) on every input and every target (the rule and two-way
 // compare at most 4L + 9m + 280 bytes), and no allocation: once the rule's
 // work outgrows a fixed multiple of the bytes passed (scan.cpp), the
-// two-way matcher (sjis/two_way.h) finishes the region in at most two
+// two-way matcher (sjis/search/two_way.h) finishes the region in at most two
 // comparisons a byte.
-#ifndef SJIS_SEARCH_H
-#define SJIS_SEARCH_H
+#ifndef SJIS_SEARCH_SEARCH_H
+#define SJIS_SEARCH_SEARCH_H
 
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/candidates.h"
-#include "sjis/char_model.h"
-#include "sjis/shift_table.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/candidates.h"
+#include "sjis/search/shift_table.h"
 
 // The rule over the target's candidates, and two-way once the rule's work
 // outgrows the bytes passed: Search without its first look, for L >= m.

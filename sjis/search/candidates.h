@@ -5,27 +5,27 @@
 // offset finds.  Only this part of the searches differs by target:
 //
 // - a one-byte key that needs no folding: memchr / memrchr, everywhere;
-// - with a vector unit (QP_SEARCH_VECTOR, sjis/window_filter.h): the
+// - with a vector unit (QP_SEARCH_VECTOR, sjis/search/window_filter.h): the
 //   16-window filter on two bytes of each window;
 // - otherwise (QP_SEARCH_PLAIN, targets without one): Boyer-Moore-Horspool
 //   over the key, the byte under the window's last byte (first, backward)
 //   picking the skip from the 256 shifts.
 //
 // The key is the pattern for the exact searches, the folded key (see
-// sjis/shift_table.h) for the folded ones; with folding a text byte is
+// sjis/search/shift_table.h) for the folded ones; with folding a text byte is
 // compared after FoldAscii (and the filter takes both cases of a letter).
-#ifndef SJIS_CANDIDATES_H
-#define SJIS_CANDIDATES_H
+#ifndef SJIS_SEARCH_CANDIDATES_H
+#define SJIS_SEARCH_CANDIDATES_H
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/char_blocks.h"
-#include "sjis/char_model.h"
-#include "sjis/search_kind.h"
-#include "sjis/window_filter.h"
+#include "sjis/chars/blocks.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/kind.h"
+#include "sjis/search/window_filter.h"
 
 struct CandidateFilter {
   int32_t m;

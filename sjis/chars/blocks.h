@@ -1,5 +1,5 @@
 // Bit masks of 64-byte blocks of text, for the character walks
-// (sjis/char_model.cpp) and the searches' block walks: lead bytes, a key's
+// (sjis/units/) and the searches' block walks: lead bytes, a key's
 // bytes, second bytes, character starts, and counting their bits.  Inline,
 // as the walks take one block per turn.
 //
@@ -9,14 +9,14 @@
 // byte, whatever it is, so within a run of lead bytes every other byte is a
 // second byte, and the byte after an odd run started on a character is too.
 // The characters that begin in a block are 64 minus its second bytes.
-#ifndef SJIS_CHAR_BLOCKS_H
-#define SJIS_CHAR_BLOCKS_H
+#ifndef SJIS_CHARS_BLOCKS_H
+#define SJIS_CHARS_BLOCKS_H
 
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/char_model.h"
-#include "sjis/vector.h"
+#include "sjis/chars/model.h"
+#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 #if QP_SEARCH_VECTOR
@@ -188,7 +188,7 @@ inline uint32_t NthSetBit(uint64_t x, int32_t k) {
 #endif
 }
 
-// LeadRunStart (sjis/char_model.h) for a long run: 64 bytes at a time
+// LeadRunStart (sjis/chars/model.h) for a long run: 64 bytes at a time
 // down from p while they are all lead bytes, then byte by byte.
 inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
   for (; p - s >= 64; p -= 64) {

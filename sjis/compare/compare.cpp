@@ -14,14 +14,14 @@
 //
 // Offsets are unsigned and below the shorter length n < 2^31; blocks are
 // taken while n - i holds one, so no offset passes n.
-#include "sjis/compare.h"
+#include "sjis/compare/compare.h"
 
 #include <string.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/char_blocks.h"
-#include "sjis/char_model.h"
-#include "sjis/vector.h"
+#include "sjis/chars/blocks.h"
+#include "sjis/chars/model.h"
+#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 namespace {
@@ -65,7 +65,7 @@ inline Bytes16 Same16(Bytes16 x, Bytes16 y) {
 #endif
 }
 
-// IsAsciiLower and OtherCase (sjis/char_model.h) on 16 bytes.
+// IsAsciiLower and OtherCase (sjis/chars/model.h) on 16 bytes.
 inline Bytes16 Fold16(Bytes16 b) {
   constexpr int kLetters = 'z' - 'a' + 1;
 #if QP_VECTOR_NEON

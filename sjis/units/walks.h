@@ -1,23 +1,24 @@
 // The walks over long regions, written once for every vector unit:
 // counting characters, skipping them, and passing the occurrences of a
-// one-byte key, 64 bytes a block (sjis/char_blocks.h).  Every function is
+// one-byte key, 64 bytes a block (sjis/chars/blocks.h).  Every function is
 // inline, and each unit compiles them into names of its own: the baseline
-// engine at the top level (sjis/char_model.cpp, sjis/pass_occurrences.cpp,
-// sjis/units.cpp), the AVX2 unit inside namespace avx2 (sjis/unit_avx2.cpp),
-// so that no function compiled for AVX2 can stand in for a baseline one.
-// sjis/walk_unit.h lists them as a unit's table.
+// engine at the top level (sjis/units/baseline.cpp, long_walks.cpp and
+// sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace avx2
+// (sjis/units/avx2.cpp), so that no function compiled for AVX2 can stand in
+// for a baseline one.
+// sjis/units/table.h lists them as a unit's table.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
-#ifndef SJIS_CHAR_WALKS_H
-#define SJIS_CHAR_WALKS_H
+#ifndef SJIS_UNITS_WALKS_H
+#define SJIS_UNITS_WALKS_H
 
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/char_blocks.h"
-#include "sjis/char_model.h"
-#include "sjis/vector.h"
+#include "sjis/chars/blocks.h"
+#include "sjis/chars/model.h"
+#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 // The two-stream walks over a region of kPrefetchFrom bytes or more, which
@@ -36,7 +37,7 @@ inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, 
 }
 
 // The lead bytes among a block's 64 that begin a character, from its
-// lead-byte mask; *carry as SecondBytes (sjis/char_blocks.h) takes it.  The
+// lead-byte mask; *carry as SecondBytes (sjis/chars/blocks.h) takes it.  The
 // same run sum: a run that starts on an odd bit, or at bit 0 after a carry
 // (bit 0 of the odd starts is clear, so the carry joins them without a
 // sum), is cleared by it, one that starts on an even bit kept, and a run's
@@ -142,7 +143,7 @@ constexpr int32_t kBlockWalkFrom = 16;
 constexpr int32_t kBlockWalkFrom = 32;
 #endif
 
-// SkipChars (sjis/char_model.h) over the n bytes at s: the bytes passed
+// SkipChars (sjis/chars/model.h) over the n bytes at s: the bytes passed
 // after at most k characters, n + 1 after a lone lead byte.  pos is the
 // offset reached, carry 1 when pos is a second byte.
 QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {

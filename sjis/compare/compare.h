@@ -10,8 +10,8 @@
 // two-byte character with lead l and second byte t as (signed 8-bit l) * 256
 // + (unsigned t), unfolded (-32512..-769).  A lone lead byte at the end of a
 // text counts its missing second byte as 0.
-#ifndef SJIS_COMPARE_H
-#define SJIS_COMPARE_H
+#ifndef SJIS_COMPARE_COMPARE_H
+#define SJIS_COMPARE_COMPARE_H
 
 #include <stdint.h>
 

@@ -1,21 +1,21 @@
 // The vector unit that walks long regions: on x86-64 the widest one the
 // processor runs, chosen once per process when the engine first walks a
 // long region (nothing runs at load, and nothing configures it); elsewhere
-// the one the engine is compiled for (sjis/walk_unit.h).  A region shorter
+// the one the engine is compiled for (sjis/units/table.h).  A region shorter
 // than kLongWalk bytes is walked by the baseline code and never asks.
 //
 // The choice is stored with relaxed atomics: threads that race to make it
 // make the same one, and each pointer they may load is a constant table.
 // A test build may force it (QP_FORCE_UNIT_SSE2, QP_FORCE_UNIT_AVX2);
 // no shipped file is built so.
-#ifndef SJIS_UNITS_H
-#define SJIS_UNITS_H
+#ifndef SJIS_UNITS_CHOICE_H
+#define SJIS_UNITS_CHOICE_H
 
 #include <stdint.h>
 
 #include <atomic>
 
-#include "sjis/walk_unit.h"
+#include "sjis/units/table.h"
 
 constexpr int32_t kLongWalk = 256;
 

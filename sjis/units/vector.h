@@ -1,7 +1,7 @@
 // Which vector instructions a file of the text engine uses, decided here
 // from what the file is compiled for: SSE2 on x86 (QP_VECTOR_SSE2), and
 // besides AVX2 in the one file compiled for it, the AVX2 unit of x86-64
-// (QP_VECTOR_AVX2, sjis/unit_avx2.cpp); Advanced SIMD on little-endian
+// (QP_VECTOR_AVX2, sjis/units/avx2.cpp); Advanced SIMD on little-endian
 // aarch64 (QP_VECTOR_NEON); or none.  QP_SEARCH_PLAIN turns them all off,
 // so that the plain scan can be built and tested on any target.
 // QP_SEARCH_VECTOR is 1 when any is on.
@@ -9,8 +9,8 @@
 // The vector code and the plain code give the same answers bit for bit:
 // each vector routine computes exactly what its plain loop computes, only
 // 16 or 32 bytes at a time.
-#ifndef SJIS_VECTOR_H
-#define SJIS_VECTOR_H
+#ifndef SJIS_UNITS_VECTOR_H
+#define SJIS_UNITS_VECTOR_H
 
 #include <stdint.h>
 

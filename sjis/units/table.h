@@ -1,12 +1,12 @@
 // The walks over long regions of one vector unit, as a table of their
-// entries (sjis/char_walks.h has their contracts).  The engine walks a long
+// entries (sjis/units/walks.h has their contracts).  The engine walks a long
 // region with the table of the widest unit the processor runs
-// (sjis/units.h) and a short one with its own baseline code.
+// (sjis/units/choice.h) and a short one with its own baseline code.
 //
 // Plain declarations only: the AVX2 unit's file includes this header, and
 // no function that file compiles may be one the baseline code also calls.
-#ifndef SJIS_WALK_UNIT_H
-#define SJIS_WALK_UNIT_H
+#ifndef SJIS_UNITS_TABLE_H
+#define SJIS_UNITS_TABLE_H
 
 #include <stdint.h>
 
@@ -28,10 +28,10 @@ struct WalkUnit {
                             uint32_t *second);
 };
 
-// The baseline code's own walks (sjis/units.cpp).
+// The baseline code's own walks (sjis/units/baseline.cpp).
 extern const WalkUnit kBaselineUnit;
 #if QP_UNIT_CHOICE
-// The AVX2 unit (sjis/unit_avx2.cpp); reached only through the choice.
+// The AVX2 unit (sjis/units/avx2.cpp); reached only through the choice.
 extern const WalkUnit kAvx2Unit;
 #endif
 

@@ -1,20 +1,23 @@
-// ScanCandidates (sjis/search.h): the target's candidate generator
-// (sjis/candidates.h) hands windows to the acceptance rule
-// (sjis/acceptance.h) until the rule's work outgrows the bytes passed;
-// then the two-way matcher (sjis/two_way.h) finishes the region.
+// ScanCandidates (sjis/search/search.h): the target's candidate generator
+// (sjis/search/candidates.h) hands windows to the acceptance rule
+// (sjis/search/acceptance.inc) until the rule's work outgrows the bytes passed;
+// then the two-way matcher (sjis/search/two_way.h) finishes the region.
 //
 // Offsets are kept in size_t or int64_t: a window start is at most
 // L - m < 2^31 and a skip at most m, so nothing overflows.
 #include <stddef.h>
 #include <stdint.h>
 
-#include "sjis/acceptance.h"
-#include "sjis/candidates.h"
-#include "sjis/char_blocks.h"
-#include "sjis/char_model.h"
-#include "sjis/search.h"
-#include "sjis/search_probe.h"
-#include "sjis/two_way.h"
+#include "sjis/chars/blocks.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/candidates.h"
+#include "sjis/search/probe.h"
+#include "sjis/search/search.h"
+#include "sjis/search/two_way.h"
+
+// The acceptance rule, a fragment of this file.
+#define SJIS_SEARCH_SCAN_CPP
+#include "sjis/search/acceptance.inc"
 
 #if defined(QP_SEARCH_PROBE)
 TwoWayProbe twoWayProbe;

@@ -1,22 +1,6 @@
-#include "sjis/units.h"
-
-#include "sjis/char_walks.h"
-
-const WalkUnit kBaselineUnit = {
-#if QP_VECTOR_NEON
-    "neon",
-#elif QP_VECTOR_SSE2
-    "sse2",
-#else
-    "plain",
-#endif
-    CountCharsBlocks, SkipCharsBlocks,
-#if QP_SEARCH_VECTOR
-    PassKeyBlocks,    CountKeyStarts,
-#else
-    nullptr,          nullptr,  // the plain field walk searches for every occurrence
-#endif
-};
+// The choice of sjis/units/choice.h: whether the processor and its system
+// run the AVX2 unit, from CPUID and XCR0, made once.
+#include "sjis/units/choice.h"
 
 #if QP_UNIT_CHOICE
 #include <cpuid.h>
