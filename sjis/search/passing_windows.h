@@ -190,8 +190,7 @@ struct WideTest {
 // NextPassingWindow over a long stretch, for last >= i + kWide - 1.
 // Loop: no window start below i passes.
 template <bool Third, bool Fold>
-size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size_t i,
-                             size_t last) {
+size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size_t i, size_t last) {
   const WideTest<Third, Fold> test(f);
   for (; i + 2 * kWide - 1 <= last; i += 2 * kWide) {
     const Wide low = test(t + i), high = test(t + i + kWide);
@@ -244,8 +243,7 @@ inline size_t NextPassingWindowLong(const WindowFilter &f, const unsigned char *
                   : NextPassingWindowWide<false, false>(f, t, i, last);
 }
 
-inline int64_t PreviousPassingWindowLong(const WindowFilter &f, const unsigned char *t,
-                                         int64_t i) {
+inline int64_t PreviousPassingWindowLong(const WindowFilter &f, const unsigned char *t, int64_t i) {
   if (f.third)
     return f.folded ? PreviousPassingWindowWide<true, true>(f, t, i)
                     : PreviousPassingWindowWide<true, false>(f, t, i);

@@ -17,13 +17,13 @@
 // The table of the unit this header is compiled into, named `name`.
 constexpr WalkUnit UnitTable(const char *name) {
 #if QP_SEARCH_VECTOR
-  return {name,           CountCharsBlocks,      SkipCharsBlocks,          PassKeyBlocks,
+  return {name,           CountCharsBlocks,      SkipCharsBlocks,           PassKeyBlocks,
           CountKeyStarts, NextPassingWindowLong, PreviousPassingWindowLong, FirstDifferenceLong};
 #else
   // The plain field walk searches for every occurrence, and the plain
   // searches have no window filter.
-  return {name, CountCharsBlocks, SkipCharsBlocks, nullptr, nullptr, nullptr, nullptr,
-          FirstDifferenceLong};
+  return {name,    CountCharsBlocks, SkipCharsBlocks, nullptr,
+          nullptr, nullptr,          nullptr,         FirstDifferenceLong};
 #endif
 }
 
