@@ -112,7 +112,7 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
   }
 #if QP_SEARCH_VECTOR
-  if (last - i >= static_cast<size_t>(kLongWalk))
+  if (i + static_cast<size_t>(kLongWalk) <= last)  // i <= last + 1 < 2^31: no wrap
     return LongWalkUnit().nextPassingWindow(f.window, t, i, last);
   return NextPassingWindow(t, i, last, f.window);
 #else
