@@ -221,8 +221,8 @@ TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
         std::string source = key;  // a folded key folds what the filter is made of
         if (folding == Folding::kAsciiFolded)
           for (char &c : source) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-        const WindowFilter f =
-            MakeWindowFilter(reinterpret_cast<const unsigned char *>(source.data()), m, folding);
+        WindowFilter f;
+        MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(source.data()), m, folding);
         for (int64_t cut : edges) {  // the region's end, cut back
           const int64_t last = n - cut - m;
           for (int64_t from : edges) {

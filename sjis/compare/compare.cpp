@@ -87,8 +87,8 @@ inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t 
   Masks m = {0, 0, 0};
   ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
     const Bytes16 x = Load16(a + p), y = Load16(b + p);
-    m.differ |= Placed(~Bits16(Same16(x, y)), up, down);
-    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))), up, down);
+    m.differ |= Placed(~Bits16(Same16(x, y)) & 0xFFFF, up, down);
+    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))) & 0xFFFF, up, down);
     m.lead |= Placed(Bits16(LeadBytes16(x)), up, down);
   });
   return m;

@@ -79,7 +79,7 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->oneByteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
-  if (f->oneByteKey < 0) f->window = MakeWindowFilter(key, m, folding);
+  if (f->oneByteKey < 0) MakeWindowFilter(&f->window, key, m, folding);
   (void)direction;  // the filter tests the same bytes in both directions
 #else
   f->fold = fold;
@@ -101,6 +101,21 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 #endif
 }
 
+#if QP_SEARCH_VECTOR
+// The window filter over a long stretch, by the chosen unit.  Out of line,
+// so that the scans' inner loops, which mostly take short stretches, keep
+// their registers.
+__attribute__((noinline)) inline size_t NextWindowLong(const WindowFilter &f,
+                                                       const unsigned char *t, size_t i,
+                                                       size_t last) {
+  return LongWalkUnit().nextPassingWindow(f, t, i, last);
+}
+__attribute__((noinline)) inline int64_t PreviousWindowLong(const WindowFilter &f,
+                                                            const unsigned char *t, int64_t i) {
+  return LongWalkUnit().previousPassingWindow(f, t, i);
+}
+#endif
+
 // The lowest candidate window start from i up to last (= L - m), or a value
 // above last.
 // (This step and the next are always inlined: the scans call them in
@@ -113,7 +128,7 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
   }
 #if QP_SEARCH_VECTOR
   if (i + static_cast<size_t>(kLongWalk) <= last)  // i <= last + 1 < 2^31: no wrap
-    return LongWalkUnit().nextPassingWindow(f.window, t, i, last);
+    return NextWindowLong(f.window, t, i, last);
   return NextPassingWindow(t, i, last, f.window);
 #else
   // i <= last < 2^31 and a skip is at most m, so i stays below 2^32.
@@ -133,7 +148,7 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
                                            int64_t i) {
   if (f.oneByteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.oneByteKey));
 #if QP_SEARCH_VECTOR
-  if (i >= kLongWalk) return LongWalkUnit().previousPassingWindow(f.window, t, i);
+  if (i >= kLongWalk) return PreviousWindowLong(f.window, t, i);
   return PreviousPassingWindow(t, i, f.window);
 #else
   while (i >= 0) {

@@ -58,39 +58,43 @@ inline void TestByte(WindowFilter *f, int k, uint32_t at, unsigned char b, Foldi
   f->folded = f->folded || both;
 }
 
-// `source` is the pattern (m >= 1 bytes), or its folded key when folding.
-// The third byte is looked for among the first 64 other bytes, nearest
-// the middle among equally uncommon ones: bytes far apart are less often
-// found together by chance.
-inline WindowFilter MakeWindowFilter(const unsigned char *source, int32_t m, Folding folding) {
-  WindowFilter f;
-  f.folded = false;
+// The third tested byte of a pattern of m >= 3 bytes whose second is at d:
+// the least common of the first 64 others, nearest the middle among
+// equally uncommon ones, as bytes far apart are less often found together
+// by chance.  Out of line, as most calls on a short record have a shorter
+// pattern and pay nothing for it.
+__attribute__((noinline)) inline void PickThirdByte(WindowFilter *f, const unsigned char *source,
+                                                    int32_t m, uint32_t d, Folding folding) {
+  const uint32_t middle = static_cast<uint32_t>(m) / 2, end = m < 65 ? m : 65;
+  uint32_t best = d == 1 ? 2 : 1;
+  for (uint32_t x = best + 1; x < end; x++) {
+    if (x == d) continue;
+    const int c = Commonness(source[x], folding), bestC = Commonness(source[best], folding);
+    const uint32_t off = x < middle ? middle - x : x - middle;
+    const uint32_t bestOff = best < middle ? middle - best : best - middle;
+    if (c < bestC || (c == bestC && off < bestOff)) best = x;
+  }
+  TestByte(f, 2, best, source[best], folding);
+}
+
+// Sets up *f for `source`, the pattern (m >= 1 bytes) or its folded key
+// when folding.  In place: a record built on the stack by bytes and then
+// copied whole costs a short call a stall on the copy.
+inline void MakeWindowFilter(WindowFilter *f, const unsigned char *source, int32_t m,
+                             Folding folding) {
+  f->folded = false;
   uint32_t d = static_cast<uint32_t>(m) - 1;
   while (d > 0 && source[d] == source[0]) d--;
   if (d == 0) d = static_cast<uint32_t>(m) - 1;
-  TestByte(&f, 0, 0, source[0], folding);
-  TestByte(&f, 1, d, source[d], folding);
-  f.third = false;
-  const uint32_t middle = static_cast<uint32_t>(m) / 2, end = m < 65 ? m : 65;
-  uint32_t best = 0;
-  int bestCommonness = 4;
-  for (uint32_t x = 1; x < end; x++) {
-    if (x == d) continue;
-    const int c = Commonness(source[x], folding);
-    const uint32_t off = x < middle ? middle - x : x - middle;
-    const uint32_t bestOff = best < middle ? middle - best : best - middle;
-    if (c < bestCommonness || (c == bestCommonness && off < bestOff)) {
-      best = x;
-      bestCommonness = c;
-    }
-  }
-  if (best > 0) {
-    TestByte(&f, 2, best, source[best], folding);
-    f.third = true;
+  TestByte(f, 0, 0, source[0], folding);
+  TestByte(f, 1, d, source[d], folding);
+  f->third = m >= 3;
+  if (f->third) {
+    PickThirdByte(f, source, m, d, folding);
   } else {
-    TestByte(&f, 2, 0, source[0], folding);  // unused: the first byte again
+    f->at[2] = 0;  // unused
+    f->value[2] = f->caseBits[2] = 0;
   }
-  return f;
 }
 
 // Whether the window at c passes the first two tested bytes.
@@ -172,9 +176,9 @@ struct WideTest {
   uint32_t at1, at2;
 
   explicit WideTest(const WindowFilter &f) : at1(f.at[1]), at2(f.at[2]) {
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < (Third ? 3 : 2); k++) {
       value[k] = SplatWide(f.value[k]);
-      caseBits[k] = SplatWide(f.caseBits[k]);
+      if (Fold) caseBits[k] = SplatWide(f.caseBits[k]);
     }
   }
   QP_ALWAYS_INLINE Wide Byte(const unsigned char *p, int k) const {

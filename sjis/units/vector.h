@@ -137,16 +137,17 @@ QP_ALWAYS_INLINE void ForPieces(uint32_t i, uint32_t t, Piece piece) {
   }
 }
 
-// The 16 bits of a piece where ForPieces puts them.
+// The 16 bits of a piece (bits16 below 2^16) where ForPieces puts them.
 inline uint64_t Placed(unsigned bits16, uint32_t up, uint32_t down) {
-  return (static_cast<uint64_t>(bits16 & 0xFFFF) << up) >> down;
+  return (static_cast<uint64_t>(bits16) << up) >> down;
 }
 
-// The mask of the t bytes at p (1 <= t <= 64, at least 16 bytes of the
-// caller's range ending at p + t) from mask16, the 16 bits of the 16 bytes
-// at a pointer, as ForPieces puts them.
+// The mask of the t bytes at p (16 <= t <= 64) from mask16, the 16 bits
+// of the 16 bytes at a pointer, as ForPieces puts them: the tails of the
+// block walks, which have 16 bytes or more.
 template <class Mask16>
 QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t t, Mask16 mask16) {
+  if (t < 16) __builtin_unreachable();  // the piece below p is never asked for
   uint64_t mask = 0;
   ForPieces(0, t, [&](uint32_t at, uint32_t up, uint32_t down) {
     mask |= Placed(mask16(p + at), up, down);
