@@ -33,8 +33,8 @@ struct Run {
 struct Outcome {
   int status = -1;
   int64_t bytes = 0;
-  std::string fault;   // where the output first differs from the runs
-  long peakKib = 0;    // the child's largest resident set
+  std::string fault;  // where the output first differs from the runs
+  long peakKib = 0;   // the child's largest resident set
 };
 
 // Runs qhost with `args` on an empty line and compares what it writes with

@@ -58,11 +58,12 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"--each", "line", "-e", "n", "f"}, "run each e[--each]:line e[-e 1]:n f:f sep:09"},
       {{"--each=Q_Mid(line, 1, 1)"}, "run each e[--each]:Q_Mid(line, 1, 1) sep:09"},
       {{"--filter", "1", "--hex"}, "run filter hex utf8 e[--filter]:1 sep:09"},  // --hex: UTF-8 too
-      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},  // in CP932
+      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},   // in CP932
       {{"--each", "line", "--utf8", "--sep", "、"}, "run each utf8 e[--each]:line sep:E38081"},
       {{"--each", "line", "--sep", "&b\"00 5c\""}, "run each e[--each]:line sep:005C"},
       {{"--each", "line", "--sep", "&B\"\""}, "run each e[--each]:line sep:"},
-      {{"--each", "line", "--sep", ",", "--sep", ";"}, "run each e[--each]:line sep:3B"},  // the last
+      {{"--each", "line", "--sep", ",", "--sep", ";"},
+       "run each e[--each]:line sep:3B"},                                       // the last
       {{"-e", "1", "--help", "--bogus"}, "help expressions e[-e 1]:1 sep:09"},  // where it stands
       {{"-h"}, "help expressions sep:09"},
       {{"-V"}, "version expressions sep:09"},
@@ -104,7 +105,8 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--each", "1", "--sep", "&b\"5\""},
        "--sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\""},
       {{"--each", "1", "--sep", "&b\"5C"}, "--sep: the string has no closing quote"},
-      {{"--each", "1", "--sep", "&b\"5C\"x"}, "--sep: one bytes literal, &b\"..\", and nothing after it"},
+      {{"--each", "1", "--sep", "&b\"5C\"x"},
+       "--sep: one bytes literal, &b\"..\", and nothing after it"},
   };
   for (const auto &c : cases) {
     CommandLine command;
@@ -122,8 +124,8 @@ class QhostPluginSearch : public ::testing::Test {
     char pattern[] = "/tmp/qhost_search_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     top_ = pattern;
-    for (const char *dir : {"/install", "/install/bin", "/install/Plugins", "/build",
-                            "/build/bin", "/build/plugins"})
+    for (const char *dir :
+         {"/install", "/install/bin", "/install/Plugins", "/build", "/build/bin", "/build/plugins"})
       mkdir((top_ + dir).c_str(), 0700);
     Touch("/install/bin/qhost");
     Touch("/build/bin/qhost");

@@ -128,12 +128,13 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       optionsEnd = true;
     } else if (arg == "-e") {
       if (!takeValue()) return Fail("-e needs an expression", error);
-      command->sources.push_back({Source::kExpression, value, "-e " + std::to_string(++expressions)});
+      command->sources.push_back(
+          {Source::kExpression, value, "-e " + std::to_string(++expressions)});
     } else if (arg == "--each" || arg == "--filter") {
       if (command->mode != CommandLine::Mode::kExpressions)
-        return Fail(std::string("one --each or --filter, not ") + ModeName(command->mode) +
-                        " and " + arg,
-                    error);
+        return Fail(
+            std::string("one --each or --filter, not ") + ModeName(command->mode) + " and " + arg,
+            error);
       if (!takeValue()) return Fail(arg + " needs an expression", error);
       command->mode = arg == "--each" ? CommandLine::Mode::kEach : CommandLine::Mode::kFilter;
       command->sources.push_back({Source::kExpression, value, arg});

@@ -35,9 +35,9 @@ struct CommandLine {
   std::vector<Source> sources;
   bool list = false;
   bool echo = false;
-  bool hex = false;                // --hex; in the line mode it implies utf8
-  bool utf8 = false;               // the line mode only
-  std::string separator = "\t";    // --each's, as the bytes to write
+  bool hex = false;              // --hex; in the line mode it implies utf8
+  bool utf8 = false;             // the line mode only
+  std::string separator = "\t";  // --each's, as the bytes to write
 };
 
 // Parses `args` (the arguments after the program's name).  False with the

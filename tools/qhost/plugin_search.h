@@ -17,9 +17,9 @@
 namespace qhost {
 
 struct PluginSearch {
-  std::string program;               // the running program's file, resolved
-  std::string builtProgram;          // the program's file as its build tree made it
-  std::vector<std::string> built;    // the plug-in files that build tree made
+  std::string program;             // the running program's file, resolved
+  std::string builtProgram;        // the program's file as its build tree made it
+  std::vector<std::string> built;  // the plug-in files that build tree made
 };
 
 // The files to load, in the order of `built`; none, with *tried naming the
