@@ -588,9 +588,14 @@ TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
       signal(SIGPIPE, before);
       posix_spawn_file_actions_destroy(&files);
       close(pipeEnds[1]);
-      char head[10];
-      EXPECT_EQ(read(pipeEnds[0], head, sizeof head), static_cast<ssize_t>(sizeof head));
-      EXPECT_EQ(std::string(head, sizeof head), mode.head);
+      // The first bytes, in as many reads as they come in (a line at a time
+      // from a script).
+      std::string head;
+      char buffer[10];
+      for (ssize_t n = 1; n > 0 && head.size() < sizeof buffer;)
+        if ((n = read(pipeEnds[0], buffer, sizeof buffer - head.size())) > 0)
+          head.append(buffer, static_cast<size_t>(n));
+      EXPECT_EQ(head, mode.head);
       close(pipeEnds[0]);
       int status = 0;
       waitpid(pid, &status, 0);
