@@ -9,8 +9,12 @@
 include(GNUInstallDirs)
 include(${PROJECT_SOURCE_DIR}/cmake/Documents.cmake)
 
-# Read by the install rules of the targets below, which strip when it is on.
-install(CODE "set(CMAKE_INSTALL_DO_STRIP ON)")
+# Read by the install rules of the targets below, which strip when it is on;
+# not for Mach-O files, which are signed at the link (stripping would void
+# the signature).
+if(NOT APPLE)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP ON)")
+endif()
 install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
 if(TARGET qhost)
   install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A newcomer's path, end to end, on a fresh clone of the committed tree
-# (build/newcomer/clone): the README's ```sh blocks run in order, as
-# written, from the top of the clone, in one shell whose HOME is a fresh
+# (build/newcomer/clone): the README's ```sh blocks (but those of its
+# sections "Installing the plug-ins on ...", notes for the host's machine)
+# run in order, as written, from the top of the clone, in one shell whose HOME is a fresh
 # directory (so that ~/qplugins is the run's own); the first block, the
 # README's start, is timed.  Then, in the same shell: the README's examples
 # through the qhost that the start put on the PATH, and what its install
@@ -24,7 +25,9 @@ set -euo pipefail
 block_start() { block=$1 began=$SECONDS; echo "newcomer: README block $1:"; }
 block_end() { echo "newcomer: README block $block took $((SECONDS - began)) s"; }
 HELPERS
-  awk '/^```sh$/ { on = 1; print "block_start " ++n; next }
+  awk '/^#/ { other = /^### Installing the plug-ins on / }  # notes for the host's machine
+       other { next }
+       /^```sh$/ { on = 1; print "block_start " ++n; next }
        on && /^```$/ { on = 0; print "block_end"; next }
        on { line = $0; gsub(/\047/, "\047\\\047\047", line)
             print "printf \047$ %s\\n\047 \047" line "\047"; print }' README.md
