@@ -24,8 +24,8 @@ constexpr int64_t kLength = INT32_MAX;
 // fields as it takes, each ended by "/".
 const char kInsert[] = "Q_InsertField(line, \"/\", 2147483647, \"z\")";
 
-// Output expected as runs: `count` copies of `text`, in order.
-struct Run {
+// Output expected as repeats: `count` copies of `text`, in order.
+struct Repeat {
   int64_t count;
   std::string text;
 };
@@ -33,13 +33,13 @@ struct Run {
 struct Outcome {
   int status = -1;
   int64_t bytes = 0;
-  std::string fault;  // where the output first differs from the runs
+  std::string fault;  // where the output first differs from the repeats
   long peakKib = 0;   // the child's largest resident set
 };
 
 // Runs qhost with `args` on an empty line and compares what it writes with
 // `want` as it comes.
-Outcome Qhost(const std::vector<std::string> &args, const std::vector<Run> &want) {
+Outcome Qhost(const std::vector<std::string> &args, const std::vector<Repeat> &want) {
   Outcome o;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return o;
@@ -84,12 +84,13 @@ Outcome Qhost(const std::vector<std::string> &args, const std::vector<Run> &want
 }
 
 TEST(HugeQhost, ConvertsALongAnswerBlockByBlock) {
-  const std::vector<Run> bytes = {{kLength - 1, "/"}, {1, "z\n"}};
-  const std::vector<Run> hex = {{kLength - 1, "/"}, {1, "z ["}, {kLength - 1, "2F "}, {1, "7A]\n"}};
+  const std::vector<Repeat> bytes = {{kLength - 1, "/"}, {1, "z\n"}};
+  const std::vector<Repeat> hex = {
+      {kLength - 1, "/"}, {1, "z ["}, {kLength - 1, "2F "}, {1, "7A]\n"}};
   const struct {
     const char *form;
     std::vector<std::string> args;
-    const std::vector<Run> &want;
+    const std::vector<Repeat> &want;
     int64_t size;
   } forms[] = {
       {"Shift_JIS", {"--each", kInsert}, bytes, kLength + 1},
