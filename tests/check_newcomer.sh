@@ -26,7 +26,7 @@ block_start() { block=$1 began=$SECONDS; echo "newcomer: README block $1:"; }
 block_end() { echo "newcomer: README block $block took $((SECONDS - began)) s"; }
 HELPERS
   # The sections "Installing the plug-ins on ..." are notes for the host's machine.
-  awk '/^#/ { other = /^### Installing the plug-ins on / }
+  awk '!on && /^#+ / { other = /^### Installing the plug-ins on / }
        other { next }
        /^```sh$/ { on = 1; print "block_start " ++n; next }
        on && /^```$/ { on = 0; print "block_end"; next }
