@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <utility>
 
 #include "tools/qhost/block_writer.h"
 #include "tools/qhost/exit_status.h"
