@@ -4,7 +4,7 @@
 // engine linked here makes the choice the plug-ins make on this processor.
 #include <benchmark/benchmark.h>
 
-#include "sjis/units.h"
+#include "sjis/units/choice.h"
 
 void RegisterSearchBenchmarks();
 void RegisterCompareBenchmarks();

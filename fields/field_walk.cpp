@@ -1,7 +1,7 @@
 #include "fields/field_walk.h"
 
-#include "sjis/pass_occurrences.h"
-#include "sjis/search.h"
+#include "sjis/search/pass_occurrences.h"
+#include "sjis/search/search.h"
 
 bool PrepareSeparator(Separator *separator, ByteSpan text) {
   separator->text = text;

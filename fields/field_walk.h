@@ -14,8 +14,8 @@
 #include <stdint.h>
 
 #include "frame/plugin_frame.h"
-#include "sjis/search.h"
-#include "sjis/shift_table.h"
+#include "sjis/search/search.h"
+#include "sjis/search/shift_table.h"
 
 // A separator prepared for the walk: its bytes and its table (folded,
 // forward).  Each method prepares one per call and releases it on every path.

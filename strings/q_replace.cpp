@@ -3,7 +3,7 @@
 // right without overlap; text brought in by newString is never searched.
 #include "frame/plugin_frame.h"
 #include "frame/result_buffer.h"
-#include "sjis/search.h"
+#include "sjis/search/search.h"
 #include "strings/string_methods.h"
 
 // Makes room in Q_ReplaceAll's buffer for `need` more bytes, growing the

@@ -1,6 +1,6 @@
 // Q_StrComp: the three comparators, chosen by mode.
 #include "frame/plugin_frame.h"
-#include "sjis/compare.h"
+#include "sjis/compare/compare.h"
 #include "strings/string_methods.h"
 
 int32_t Q_StrComp(HostString string1, HostString string2, int32_t mode) {

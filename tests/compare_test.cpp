@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/model.h"
-#include "sjis/char_model.h"
-#include "sjis/compare.h"
+#include "sjis/chars/model.h"
+#include "sjis/compare/compare.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 

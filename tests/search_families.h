@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis/search_kind.h"
+#include "sjis/search/kind.h"
 
 // Texts on which nearly every candidate agrees with the pattern for most of
 // its length, so that the searches may finish with the two-way matcher

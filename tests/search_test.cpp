@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sjis/char_model.h"
-#include "sjis/pass_occurrences.h"
-#include "sjis/search.h"
+#include "sjis/chars/model.h"
+#include "sjis/search/pass_occurrences.h"
+#include "sjis/search/search.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 #include "tests/search_families.h"

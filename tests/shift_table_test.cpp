@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "sjis/shift_table.h"
+#include "sjis/search/shift_table.h"
 #include "tests/bytes.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The scans' switch to two-way seen to happen, by the count the probe
-// build of the engine keeps (sjis/search_probe.h), on the target's scan
+// build of the engine keeps (sjis/search/probe.h), on the target's scan
 // and on the plain one: each family of tests/search_families.h switches
 // exactly once in the searches it is marked for, and a switch whose first
 // two-way window holds the occurrence finds it there.
@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "sjis/search.h"
-#include "sjis/search_probe.h"
+#include "sjis/search/probe.h"
+#include "sjis/search/search.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 #include "tests/search_families.h"

@@ -4,7 +4,7 @@
 // on longer patterns of each shape the split can take, and on random text
 // through a folding view; each read forward and mirrored, as the backward
 // searches read, and under acceptance rules that turn occurrences down.
-#include "sjis/two_way.h"
+#include "sjis/search/two_way.h"
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sjis/search_kind.h"
+#include "sjis/search/kind.h"
 #include "tests/bytes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "sjis/char_model.h"
+#include "sjis/chars/model.h"
 #include "tools/qhost/utf8.h"
 
 namespace qhost {

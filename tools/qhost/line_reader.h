@@ -16,7 +16,7 @@
 #include <stdint.h>
 
 #include "frame/host_abi.h"
-#include "sjis/vector.h"
+#include "sjis/units/vector.h"
 #include "tools/qhost/fence.h"
 
 namespace qhost {

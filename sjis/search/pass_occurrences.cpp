@@ -1,0 +1,91 @@
+// PassOccurrences (sjis/search/pass_occurrences.h): a loop of searches, or, for a
+// one-byte key on the vector targets, the block walk of sjis/units/walks.h,
+// chunk by chunk with the chosen unit over a long region.
+#include "sjis/search/pass_occurrences.h"
+
+#include <stdint.h>
+
+#include "sjis/chars/model.h"
+#include "sjis/search/candidates.h"
+#include "sjis/search/search.h"
+#include "sjis/units/choice.h"
+#include "sjis/units/walks.h"
+
+#if QP_SEARCH_VECTOR
+// Just past the last byte `key` (no lead byte) that begins a character
+// among the n bytes at s, a character start; null when there is none.
+// Back from the end with memrchr, each byte found tested for a boundary.
+static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned char *s,
+                                              int32_t n) {
+  for (int64_t at = PreviousByte(s, n - 1, key); at >= 0; at = PreviousByte(s, at - 1, key)) {
+    if (IsCharBoundary(s, s + at)) return s + at + 1;
+  }
+  return nullptr;
+}
+
+// PassOccurrences of a one-byte key that is no lead byte over a long region
+// (*left >= kLongWalk), with the chosen unit.  When k reaches every
+// occurrence the region can hold, they are counted in one go; otherwise
+// chunk by chunk (kPassChunk, sjis/search/pass_occurrences.h), until the chunk
+// that holds the k-th, which the unit's block walk passes while it is in
+// the cache.  Each chunk starts on a character: the region start, then the
+// byte after the last character of the chunk before.  Moves *p and *left
+// on as PassKeyBlocks does; *after is found in the last chunk that held any
+// occurrence, once, back from its end.
+static int64_t PassKeyChunks(unsigned char key, const unsigned char **p, int32_t *left, int64_t k,
+                             const unsigned char **after) {
+  const WalkUnit &unit = LongWalkUnit();
+  int64_t passed = 0;
+  const unsigned char *held = nullptr;  // the last chunk counted that held occurrences
+  int32_t heldBytes = 0;
+  while (*left >= kLongWalk) {
+    const int32_t take = *left < kPassChunk || k - passed > *left ? *left : kPassChunk;
+    uint32_t second;
+    const int64_t found = unit.countKeyStarts(key, *p, static_cast<uint32_t>(take), &second);
+    if (found >= k - passed) break;
+    if (found > 0) {
+      held = *p;
+      heldBytes = take;
+    }
+    passed += found;
+    // Past a lone lead byte at the end, the region is done.
+    const int32_t step = take + static_cast<int32_t>(second);
+    *p += step < *left ? step : *left;
+    *left -= step < *left ? step : *left;
+  }
+  if (held) *after = AfterLastKeyStart(key, held, heldBytes);
+  if (*left < kLongWalk) return passed;
+  // The k-th occurrence lies in the next chunk.
+  const unsigned char *from = *p;
+  int32_t chunkLeft = *left < kPassChunk ? *left : kPassChunk;
+  passed += unit.passKeyBlocks(key, from, p, &chunkLeft, k - passed, after);
+  *left -= static_cast<int32_t>(*p - from);
+  return passed;
+}
+#endif
+
+int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
+                        const unsigned char **after) {
+  const unsigned char *p = start;
+  int32_t left = L > 0 ? L : 0;
+  int64_t passed = 0;
+  *after = start;
+#if QP_SEARCH_VECTOR
+  // The key's bytes that begin a character, by blocks (sjis/units/walks.h);
+  // a character start stands for the region start in the boundary tests.
+  const unsigned char key = static_cast<unsigned char>(table.filter.byteKey);
+  if (table.filter.byteKey >= 0 && table.kind.direction == Direction::kForward &&
+      table.kind.test == CandidateTest::kCharBoundary && !IsLeadByte(key) && k > 0) {
+    if (left >= kLongWalk) passed = PassKeyChunks(key, &p, &left, k, after);
+    if (passed < k) passed += PassKeyBlocks(key, p, &p, &left, k - passed, after);
+  }
+#endif
+  for (; passed < k; passed++) {
+    const unsigned char *found = Search(table, p, left);
+    if (!found) break;
+    *after = found + table.length;
+    left -= static_cast<int32_t>(*after - p);
+    p = *after;
+  }
+  return passed;
+}

@@ -1,0 +1,41 @@
+// The vector unit that walks long regions: on x86-64 the widest one the
+// processor runs, chosen once per process when the engine first walks a
+// long region (nothing runs at load, and nothing configures it); elsewhere
+// the one the engine is compiled for (sjis/units/table.h).  A region shorter
+// than kLongWalk bytes is walked by the baseline code and never asks.
+//
+// The choice is stored with relaxed atomics: threads that race to make it
+// make the same one, and each pointer they may load is a constant table.
+// A test build may force it (QP_FORCE_UNIT_SSE2, QP_FORCE_UNIT_AVX2);
+// no shipped file is built so.
+#ifndef SJIS_UNITS_CHOICE_H
+#define SJIS_UNITS_CHOICE_H
+
+#include <stdint.h>
+
+#include <atomic>
+
+#include "sjis/units/table.h"
+
+constexpr int32_t kLongWalk = 256;
+
+#if QP_UNIT_CHOICE
+// Whether the AVX2 unit runs, from CPUID leaf 1 (ECX: POPCNT, OSXSAVE and
+// AVX), leaf 7 subleaf 0 (EBX: BMI1, AVX2, BMI2) and XCR0, the register
+// states the system saves (SSE and AVX; 0 when OSXSAVE is clear, as XGETBV
+// would then fault).
+bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0);
+
+// The choice, made at the first call; every later call gives the same.
+const WalkUnit &ChooseUnit();
+extern std::atomic<const WalkUnit *> chosenUnit;
+
+inline const WalkUnit &LongWalkUnit() {
+  const WalkUnit *unit = chosenUnit.load(std::memory_order_relaxed);
+  return unit ? *unit : ChooseUnit();
+}
+#else
+inline const WalkUnit &LongWalkUnit() { return kBaselineUnit; }
+#endif
+
+#endif

@@ -1,0 +1,328 @@
+// The walks over long regions, written once for every vector unit:
+// counting characters, skipping them, and passing the occurrences of a
+// one-byte key, 64 bytes a block (sjis/chars/blocks.h).  Every function is
+// inline, and each unit compiles them into names of its own: the baseline
+// engine at the top level (sjis/units/baseline.cpp, long_walks.cpp and
+// sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace avx2
+// (sjis/units/avx2.cpp), so that no function compiled for AVX2 can stand in
+// for a baseline one.
+// sjis/units/table.h lists them as a unit's table.
+//
+// Each reads the bytes of its region only, from a region start that begins
+// a character.
+#ifndef SJIS_UNITS_WALKS_H
+#define SJIS_UNITS_WALKS_H
+
+#include <stdint.h>
+
+#include "sjis/always_inline.h"
+#include "sjis/chars/blocks.h"
+#include "sjis/chars/model.h"
+#include "sjis/units/vector.h"
+#include "sjis/wraps_on_purpose.h"
+
+// The two-stream walks over a region of kPrefetchFrom bytes or more, which
+// comes from memory rather than a cache, ask for the bytes kPrefetchAhead
+// past each block they take, while those lie in the region: they take
+// their bytes faster than the processor's own prefetching brings them.  A
+// hint only, nothing is read.
+constexpr uint32_t kPrefetchFrom = 1 << 20;
+constexpr int64_t kPrefetchAhead = 4096;
+
+// Of `blocks` turns of two streams, the first ones in which the later
+// stream, at `later`, is still kPrefetchAhead + 64 bytes short of end.
+inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, int64_t blocks) {
+  const int64_t ahead = (end - later - kPrefetchAhead) / 64;
+  return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
+}
+
+// The lead bytes among a block's 64 that begin a character, from its
+// lead-byte mask; *carry as SecondBytes (sjis/chars/blocks.h) takes it.  The
+// same run sum: a run that starts on an odd bit, or at bit 0 after a carry
+// (bit 0 of the odd starts is clear, so the carry joins them without a
+// sum), is cleared by it, one that starts on an even bit kept, and a run's
+// members that begin characters are its odd bits in the first case and its
+// even bits in the second.  Fewer operations than the mask of second bytes,
+// which a count does not need.  The shift drops the block's last bit on
+// purpose: a run that reaches it is carried by the sum.
+QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint64_t *carry) {
+  const uint64_t odd = 0xAAAAAAAAAAAAAAAAULL;
+  const uint64_t oddStarts = (lead & ~(lead << 1) & odd) | *carry;
+  uint64_t sum;
+  *carry = __builtin_add_overflow(lead, oddStarts, &sum) ? 1 : 0;
+  return lead & (sum ^ odd);
+}
+
+// A count of characters in progress: p, the next byte to take; carry, 1
+// when p is a second byte; paired, the lead bytes taken that begin a
+// character.  Each one's second byte is taken too, but for the last one's
+// when carry is 1: the count starts on a character, so the second bytes
+// taken are paired - carry.
+struct CharCount {
+  const unsigned char *p;
+  uint64_t carry;
+  int64_t paired;
+};
+
+QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
+  c->paired += BitCount(StartingLeads(LeadMask(c->p), &c->carry));
+  c->p += 64;
+}
+
+// Takes the rest of a count up to end: its whole blocks, then the last 0 to
+// 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
+// end, lies outside).
+inline void FinishCount(CharCount *c, const unsigned char *end) {
+  while (end - c->p >= 64) CountBlock(c);
+#if QP_SEARCH_VECTOR
+  if (const uint32_t tail = static_cast<uint32_t>(end - c->p); tail >= 16) {
+    // No lead byte past the tail, so the sum carries nothing out of the
+    // block; end is a second byte when the tail's last byte begins a
+    // character and is a lead byte.
+    const uint64_t starts = StartingLeads(LeadMaskTail(c->p, tail), &c->carry);
+    c->paired += BitCount(starts);
+    c->carry = (starts >> (tail - 1)) & 1;
+    c->p = end;
+    return;
+  }
+#endif
+  // q: the next character start, from p + carry.
+  const unsigned char *q = c->p + c->carry;
+  for (; q < end; q += CharWidth(*q)) c->paired += IsLeadByte(*q) ? 1 : 0;
+  c->carry = q > end ? 1 : 0;
+  c->p = end;
+}
+
+// Regions of at least this many bytes are counted as two streams.
+constexpr uint32_t kTwoStreamBytes = 1024;
+
+// The characters that begin in the n bytes at s (a lone lead byte at the
+// end counts as one); *second is 1 when s + n is a second byte (the region
+// ends in a lead byte that begins a character), else 0.  A long region is
+// counted as two streams side by side, the second from the character start
+// nearest below its middle, so that the two carry chains from block to
+// block overlap: one alone bounds the count's speed.
+inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *second) {
+  const unsigned char *end = s + n;
+  // The run of lead bytes before the middle begins a character, after a
+  // byte that is no lead byte (or at s).
+  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  CharCount a = {s, 0, 0}, b = {mid, 0, 0};
+  // a covers s to mid, b mid to end, a block of each a turn while both
+  // have one.
+  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.p, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.p + kPrefetchAhead);
+    __builtin_prefetch(b.p + kPrefetchAhead);
+    CountBlock(&a);
+    CountBlock(&b);
+    blocks--;
+  }
+  for (; blocks > 0; blocks--) {
+    CountBlock(&a);
+    CountBlock(&b);
+  }
+  FinishCount(&a, mid);  // carry 0 at mid, which begins a character
+  FinishCount(&b, end);
+  *second = static_cast<uint32_t>(mid == end ? a.carry : b.carry);
+  const int64_t seconds =
+      a.paired - static_cast<int64_t>(a.carry) + b.paired - static_cast<int64_t>(b.carry);
+  return static_cast<int32_t>(static_cast<int64_t>(n) - seconds);
+}
+
+// With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
+// block, and a walk of 16 characters or more finds its end in the block's
+// mask: cheaper than stepping a character at a time.  The plain mask tests
+// 64 bytes one by one, so there tails are stepped, and so are walks of
+// fewer than 32 characters (a block holds at least 32, so one that short
+// ends inside it).
+#if QP_SEARCH_VECTOR
+constexpr int32_t kBlockWalkFrom = 16;
+#else
+constexpr int32_t kBlockWalkFrom = 32;
+#endif
+
+// SkipChars (sjis/chars/model.h) over the n bytes at s: the bytes passed
+// after at most k characters, n + 1 after a lone lead byte.  pos is the
+// offset reached, carry 1 when pos is a second byte.
+QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
+  uint32_t pos = 0;
+  uint64_t carry = 0;
+  // Whole blocks while k covers every character that begins in them; in the
+  // block where it does not, the walk ends at the start of character k.
+  while (k >= kBlockWalkFrom && n - pos >= 64) {
+    uint64_t next = carry, second = SecondBytes(LeadMask(s + pos), &next);
+    int32_t chars = 64 - BitCount(second);
+    if (chars > k) return pos + NthSetBit(~second, k);
+    k -= chars;
+    pos += 64;
+    carry = next;
+  }
+#if QP_SEARCH_VECTOR
+  if (const uint32_t tail = n - pos; k >= kBlockWalkFrom && tail >= 16) {
+    const uint64_t second = TailSecondBytes(s + pos, tail, &carry);
+    const uint64_t starts = ~second & ((uint64_t{1} << tail) - 1);
+    if (BitCount(starts) > k) return pos + NthSetBit(starts, k);
+    return n + ((second >> tail) & 1);  // past the last character
+  }
+#endif
+  for (pos += static_cast<uint32_t>(carry); k > 0 && pos < n; k--)
+    pos += static_cast<uint32_t>(CharWidth(s[pos]));
+  return pos;
+}
+
+#if QP_SEARCH_VECTOR
+// A walk over the occurrences of a one-byte key that is no lead byte, the
+// key's bytes that begin a character, block by block from `at`; `start` is
+// a character start at or before it, from which boundaries are judged.
+//
+// A key's byte after a byte that is no lead byte begins a character, so
+// where every key's byte of a block follows one, the block's starts are
+// not worked out.  When they are, whether the block begins on a second byte
+// is known from the block before (`known`), or else from the run of lead
+// bytes before it, which lies after the last key's byte passed, so no later
+// walk covers it again.
+struct KeyWalk {
+  const unsigned char *start, *at;
+  bool known, second;   // second: whether `at` is the second byte of a character
+  uint64_t leadBefore;  // 1 when the byte before `at` is a lead byte
+};
+
+// The occurrences among the n bytes at w->at (n = 64, or the last 16 to
+// 63), from their lead-byte and key masks; moves w->at past them.  The
+// shift of the lead mask drops the block's last bit on purpose: leadBefore
+// carries it to the next block.
+QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lead, uint64_t hits,
+                                                        uint32_t n) {
+  const uint64_t afterLead = lead << 1 | w->leadBefore;
+  w->leadBefore = lead >> 63;  // only a whole block is followed by another
+  if (hits & afterLead) {
+    if (!w->known) w->second = !IsCharBoundary(w->start, w->at);
+    uint64_t carry = w->second ? 1 : 0;
+    hits &= ~SecondBytes(lead, &carry);
+    w->second = carry != 0;
+    w->known = true;
+  } else {
+    w->known = false;
+  }
+  w->at += n;
+  return hits;
+}
+
+QP_ALWAYS_INLINE uint64_t KeyStarts64(KeyWalk *w, unsigned char key) {
+  uint64_t lead, hits;
+  LeadAndKeyMasks64(w->at, key, &lead, &hits);
+  return KeyStarts(w, lead, hits, 64);
+}
+
+// Moves w->at onto the next character start, with fewer than 16 bytes of
+// the n from it left: end + 1 when the blocks end on end and end is a
+// second byte (the region's last byte a lead byte that begins a character).
+inline void LeaveKeyWalk(KeyWalk *w, const unsigned char *end) {
+  if (w->at <= end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
+}
+
+// The occurrences from w->at up to end: its whole blocks, its last 16 to
+// 63 bytes as one, the last under 16 one by one.  Leaves w->at on end, or
+// on end + 1 when end is a second byte.
+inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
+  int64_t count = 0;
+  while (end - w->at >= 64) count += BitCount(KeyStarts64(w, key));
+  if (const uint32_t tail = static_cast<uint32_t>(end - w->at); tail >= 16) {
+    const unsigned char *block = w->at;
+    count += BitCount(KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
+    w->known = false;  // the sum's carry out of a tail tells nothing of end
+  }
+  LeaveKeyWalk(w, end);
+  const unsigned char *q = w->at;
+  for (; q < end; q += CharWidth(*q)) count += *q == key ? 1 : 0;
+  w->at = q;
+  return count;
+}
+
+// The occurrences of the key among the n bytes at s, a character start:
+// their number; *second is 1 when s + n is a second byte.  Two walks side
+// by side, as CountCharsBlocks; the last bytes under 16 one by one.
+inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_t n,
+                              uint32_t *second) {
+  const unsigned char *end = s + n;
+  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
+  int64_t count = 0;
+  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.at, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.at + kPrefetchAhead);
+    __builtin_prefetch(b.at + kPrefetchAhead);
+    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+    blocks--;
+  }
+  for (; blocks > 0; blocks--)
+    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+  count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
+  *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
+  return count;
+}
+
+// The field walk's blocks: passes up to k occurrences of the key (k >= 1),
+// walking from *p over *left bytes (at least 16 to take any) of the region
+// that begins at `start`: blocks of 64 bytes and a last one of 16 to 63, as
+// KeyStarts does, with the walk's state in locals.  Gives how many it
+// passed; *after is the byte just past the last one passed (unchanged when
+// none).  Leaves *p on the first byte after the blocks that begins a
+// character, or just past the k-th occurrence, and *left on the bytes from
+// there to the end.  Always inlined where it is called: a call on a short
+// record takes it once or twice.  The shift of the lead mask drops the
+// block's last bit on purpose: leadBefore carries it to the next block.
+QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key,
+                                                           const unsigned char *start,
+                                                           const unsigned char **p, int32_t *left,
+                                                           int64_t k, const unsigned char **after) {
+  int64_t passed = 0;
+  bool known = true, second = false;  // whether *p is the second byte of a character
+  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
+  while (*left >= 16) {
+    const unsigned char *block = *p;
+    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
+    *p += n;
+    *left -= static_cast<int32_t>(n);
+    uint64_t lead, hits;
+    if (n == 64) {
+      LeadAndKeyMasks64(block, key, &lead, &hits);
+    } else {
+      lead = LeadMaskTail(block, n);
+      hits = KeyMaskTail(block, n, key);
+    }
+    const uint64_t afterLead = lead << 1 | leadBefore;
+    leadBefore = lead >> 63;  // only a whole block is followed by another
+    if (hits & afterLead) {
+      if (!known) second = !IsCharBoundary(start, block);
+      uint64_t carry = second ? 1 : 0;
+      hits &= ~SecondBytes(lead, &carry);
+      second = carry != 0;
+      known = true;
+    } else {
+      known = false;
+    }
+    if (!hits) continue;
+    const int32_t count = BitCount(hits);
+    if (count >= k - passed) {
+      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
+      *after = block + last + 1;
+      *left += static_cast<int32_t>(*p - *after);
+      *p = *after;
+      return k;
+    }
+    *after = block + 64 - __builtin_clzll(hits);
+    passed += count;
+  }
+  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
+    ++*p;
+    --*left;
+  }
+  return passed;
+}
+#endif
+
+#endif
