@@ -34,8 +34,22 @@ std::string Slurp(const std::string &path) {
   return s.str();
 }
 
+// A folder of this process's own for the files each test writes (tests run
+// in parallel, and other users' files may lie in the temporary folder),
+// made at the first call and removed at exit, when its files are gone.
+const std::string &PrivateFolder() {
+  static const std::string folder = [] {
+    std::string name = ::testing::TempDir() + "qhost_cli_XXXXXX";
+    if (!mkdtemp(name.data())) abort();
+    static std::string removed = name;
+    atexit([] { rmdir(removed.c_str()); });
+    return name;
+  }();
+  return folder;
+}
+
 std::string TempFile(const std::string &name, const std::string &content) {
-  std::string path = ::testing::TempDir() + "qhost_cli_" + std::to_string(getpid()) + "_" + name;
+  std::string path = PrivateFolder() + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -388,7 +402,7 @@ TEST(QhostCli, FindsThePlugInsBesideItselfAndNamesWhatItTried) {
 
 // At a terminal: a prompt, answers, and the history kept for the next session.
 TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
-  std::string home = ::testing::TempDir() + "qhost_home_" + std::to_string(getpid());
+  std::string home = PrivateFolder() + "/home";
   mkdir(home.c_str(), 0700);
   int terminal = -1;
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -411,7 +425,9 @@ TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
         return true;
       }
       pollfd ready{terminal, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) return false;  // a hung prompt fails, not hangs
+      // A hung prompt fails, not hangs: after two minutes, far beyond what
+      // the slowest build on a loaded machine takes.
+      if (poll(&ready, 1, 120000) <= 0) return false;
       ssize_t n = read(terminal, buffer, sizeof buffer);
       if (n <= 0) return false;
       seen.append(buffer, static_cast<size_t>(n));
@@ -461,7 +477,7 @@ std::string Substituted(std::string s, const std::vector<std::string> &paths) {
 }
 
 void Check(const LineCase &c) {
-  std::vector<std::string> paths = {::testing::TempDir() + "qhost_cli_absent"};
+  std::vector<std::string> paths = {PrivateFolder() + "/absent"};  // never made
   for (size_t i = 0; i < c.files.size(); i++)
     paths.push_back(TempFile("file" + std::to_string(i + 1), c.files[i]));
   std::vector<std::string> args;
