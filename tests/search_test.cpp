@@ -41,7 +41,12 @@ int Find(Kind kind, Direction direction, const std::string &region, const std::s
   const unsigned char *start = text.data() + before.size();
   const unsigned char *found = Search(table, start, static_cast<int32_t>(region.size()));
   FreeShiftTable(&table);
-  return found ? static_cast<int>(found - start) : -1;
+  if (!found) return -1;
+  // Never an occurrence that begins before the region (in `before`) or
+  // ends after it.
+  EXPECT_TRUE(found >= start && found + pattern.size() <= start + region.size())
+      << "found at " << found - start << " of " << region.size();
+  return static_cast<int>(found - start);
 }
 
 struct Case {
@@ -270,12 +275,15 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
 
 // The families of tests/search_families.h, each with no occurrence, and
 // with one planted at offsets near the 16- and 32-window block edges and at
-// either end of the region.
+// either end of the region; and with one cut by the region's start, its
+// first byte the byte before the region, which no search may take.
 TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
   for (size_t k : {size_t{20}, size_t{150}}) {
     for (const Family &f : Families(k)) {
       const size_t n = 8 * f.pattern.size() + 67;
       const std::string base = Repeat(f.unit, n);
+      const std::string cut = f.pattern.substr(1) + base.substr(f.pattern.size() - 1);
+      ASSERT_TRUE(AllAgreeWithTheOracle(cut, f.pattern, f.pattern.substr(0, 1))) << f.name;
       std::vector<std::string> regions = {base};
       const size_t w = f.planted.size();
       const size_t offsets[] = {0, 1, 15, 16, 17, 31, 32, 33, n / 2, n / 2 + 1, n - w - 1, n - w};

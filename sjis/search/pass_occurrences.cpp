@@ -26,14 +26,12 @@ static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned 
 // PassOccurrences of a one-byte key that is no lead byte over a long region
 // (*left >= kLongWalk), with the chosen unit.  When k reaches every
 // occurrence the region can hold, they are counted in one go; otherwise
-// chunk by chunk, kPassChunk bytes each, until the chunk that holds the
-// k-th, which the unit's block walk passes while it is in the cache.  Each
-// chunk starts on a character: the region start, then the byte after the
-// last character of the chunk before.  Moves *p and *left on as
-// PassKeyBlocks does; *after is found in the last chunk that held any
+// chunk by chunk (kPassChunk, sjis/search/pass_occurrences.h), until the chunk
+// that holds the k-th, which the unit's block walk passes while it is in
+// the cache.  Each chunk starts on a character: the region start, then the
+// byte after the last character of the chunk before.  Moves *p and *left
+// on as PassKeyBlocks does; *after is found in the last chunk that held any
 // occurrence, once, back from its end.
-constexpr int32_t kPassChunk = 256 << 10;
-
 static int64_t PassKeyChunks(unsigned char key, const unsigned char **p, int32_t *left, int64_t k,
                              const unsigned char **after) {
   const WalkUnit &unit = LongWalkUnit();

@@ -19,6 +19,11 @@
 // occurrences are then just the key's bytes that begin a character, since
 // the byte after such a key begins a character in the walk from `start`
 // too.
+// Over a long region that one-byte key's bytes are counted chunk by chunk,
+// each of this many bytes (one more when it ends on a lead byte that begins
+// a character), until the chunk that holds the k-th.
+constexpr int32_t kPassChunk = 256 << 10;
+
 int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
                         const unsigned char **after);
 
