@@ -13,7 +13,6 @@
 
 #include "sjis/chars/model.h"
 #include "sjis/search/pass_occurrences.h"
-#include "sjis/search/passing_windows.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"
 #include "tests/bytes.h"

@@ -21,8 +21,8 @@
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
-#include "sjis/compare/first_difference.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/first_difference.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
@@ -97,7 +97,7 @@ inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t 
 
 // The first offset from i up to n at which the bytes of a and b differ, or
 // n when none does.  16 bytes first, as texts that differ mostly do so
-// early; then the blocks of sjis/compare/first_difference.h, those of the
+// early; then the blocks of sjis/units/first_difference.h, those of the
 // chosen unit over a long stretch.
 QP_ALWAYS_INLINE uint32_t FirstDifference(const unsigned char *a, const unsigned char *b,
                                           uint32_t i, uint32_t n) {

@@ -1,7 +1,7 @@
 // Everything a vector unit compiles, and its table (sjis/units/table.h):
 // the long walks (sjis/units/walks.h), the window filter's long stretches
-// (sjis/search/passing_windows.h) and the comparators' block skip
-// (sjis/compare/first_difference.h).  Each unit's file includes this
+// (sjis/units/passing_windows.h) and the comparators' block skip
+// (sjis/units/first_difference.h).  Each unit's file includes this
 // header once, the baseline at the top level (sjis/units/baseline.cpp),
 // the AVX2 unit inside namespace avx2 (sjis/units/avx2.cpp), so that every
 // function the table reaches is compiled by each unit under names of its
@@ -9,8 +9,8 @@
 #ifndef SJIS_UNITS_MEMBERS_H
 #define SJIS_UNITS_MEMBERS_H
 
-#include "sjis/compare/first_difference.h"
-#include "sjis/search/passing_windows.h"
+#include "sjis/units/first_difference.h"
+#include "sjis/units/passing_windows.h"
 #include "sjis/units/vector.h"
 #include "sjis/units/walks.h"
 

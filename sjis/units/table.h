@@ -1,7 +1,7 @@
 // The hot loops of one vector unit over long regions, as a table of their
 // entries: the character walks (sjis/units/walks.h has their contracts),
-// the searches' window filter (sjis/search/passing_windows.h) and the
-// comparators' block skip (sjis/compare/first_difference.h).  The engine
+// the searches' window filter (sjis/units/passing_windows.h) and the
+// comparators' block skip (sjis/units/first_difference.h).  The engine
 // takes a region of kLongWalk bytes or more with the table of the widest
 // unit the processor runs (sjis/units/choice.h) and a shorter one with its
 // own baseline code, so a short call never asks which unit runs.
@@ -14,7 +14,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "sjis/search/window_filter.h"
+#include "sjis/units/window_filter.h"
 
 // On x86-64 the unit is chosen when the engine first takes a long region:
 // AVX2 (with BMI1, BMI2 and POPCNT) where the processor has it and the

@@ -1,8 +1,8 @@
 // The window filter in front of the searches' candidate tests, on the
 // targets with a vector unit (QP_SEARCH_VECTOR, sjis/units/vector.h): which
 // bytes of a window of the pattern's length it tests.  Made by
-// MakeWindowFilter and passed over the text by the loops of
-// sjis/search/passing_windows.h.
+// MakeWindowFilter (sjis/search/candidates.h) and passed over the text by
+// the loops of sjis/units/passing_windows.h.
 //
 // A window at c passes when, for each tested byte k, c[at[k]] with the
 // bits caseBits[k] set equals value[k]: a letter of a folded search is
@@ -18,8 +18,8 @@
 // A plain record, with no engine code: the vector units' table
 // (sjis/units/table.h) names it in their entries, and each unit compiles
 // the loops over it under its own names.
-#ifndef SJIS_SEARCH_WINDOW_FILTER_H
-#define SJIS_SEARCH_WINDOW_FILTER_H
+#ifndef SJIS_UNITS_WINDOW_FILTER_H
+#define SJIS_UNITS_WINDOW_FILTER_H
 
 #include <stdint.h>
 

@@ -7,8 +7,8 @@
 // Offsets are unsigned and at most n < 2^31; blocks are taken while n - i
 // holds one, so no offset passes n, and nothing outside the n bytes of
 // either range is read.
-#ifndef SJIS_COMPARE_FIRST_DIFFERENCE_H
-#define SJIS_COMPARE_FIRST_DIFFERENCE_H
+#ifndef SJIS_UNITS_FIRST_DIFFERENCE_H
+#define SJIS_UNITS_FIRST_DIFFERENCE_H
 
 #include <stdint.h>
 #include <string.h>
