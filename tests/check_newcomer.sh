@@ -2,12 +2,15 @@
 # A newcomer's path, end to end, on a fresh clone of the committed tree
 # (build/newcomer/clone): the README's ```sh blocks (but those of its
 # sections "Installing the plug-ins on ...", notes for the host's machine)
-# run in order, as written, from the top of the clone, in one shell whose HOME is a fresh
-# directory (so that ~/qplugins is the run's own); the first block, the
-# README's start, is timed.  Then, in the same shell: the README's examples
-# through the qhost that the start put on the PATH, and what its install
-# block installed: the installed qhost finding the installed plug-ins by
-# itself, its manual page through man -l, the installed documents' links.
+# run in order, as written, from the top of the clone, in one shell whose
+# HOME is a fresh directory (so that ~/qplugins is the run's own); the
+# first block, the README's start, is timed.  One line is not run as
+# written: `.ci/run` alone, every stage, is the CI run that this stage is
+# part of, so only its stage list is asked for.  Then, in the same shell:
+# the README's examples through the qhost that the start put on the PATH,
+# and what its install block installed: the installed qhost finding the
+# installed plug-ins by itself, its manual page through man -l, the
+# installed documents' links.
 #
 #   tests/check_newcomer.sh     (the `newcomer` stage of tools/check)
 set -euo pipefail
@@ -31,7 +34,10 @@ HELPERS
        /^```sh$/ { on = 1; print "block_start " ++n; next }
        on && /^```$/ { on = 0; print "block_end"; next }
        on { line = $0; gsub(/\047/, "\047\\\047\047", line)
-            print "printf \047$ %s\\n\047 \047" line "\047"; print }' README.md
+            print "printf \047$ %s\\n\047 \047" line "\047"
+            # Every stage at once is the CI run that this stage is part of.
+            if ($0 ~ /^\.ci\/run( +#.*)?$/) print "tools/check --list >/dev/null"
+            else print }' README.md
   cat <<'CHECKS'
 echo "newcomer: the README's examples through $(command -v qhost)"
 [[ $(command -v qhost) == $PWD/build/default/bin/qhost ]]
