@@ -2,7 +2,9 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +59,23 @@ std::string AbsentNeedle(size_t m, size_t offset, size_t *at) {
   *at = line == std::string::npos || line + 1 + m > text.size() ? 0 : line + 1;
   std::string needle = text.substr(*at, m);
   needle[m / 2] = kAbsentByte;
+  return needle;
+}
+
+std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at) {
+  const std::string &text = Corpus();
+  std::string needle = AbsentNeedle(m, offset, at);
+  size_t counts[256] = {};
+  for (unsigned char c : text) counts[c]++;
+  std::vector<int> bytes;
+  for (int b = 0; b < 256; b++)
+    if (counts[b] > 0) bytes.push_back(b);
+  std::sort(bytes.begin(), bytes.end(), [&](int a, int b) { return counts[a] > counts[b]; });
+  for (int b : bytes) {
+    needle[m / 2] = static_cast<char>(b);
+    if (!memmem(text.data(), text.size(), needle.data(), needle.size())) return needle;
+  }
+  needle[m / 2] = kAbsentByte;  // every byte the text holds makes it occur
   return needle;
 }
 

@@ -27,6 +27,13 @@ constexpr char kAbsentByte = 0x7F;
 // (a character boundary).
 std::string AbsentNeedle(size_t m, size_t offset, size_t *at);
 
+// The same m bytes with the middle byte replaced by the commonest byte of
+// the corpus that leaves the needle absent, so that every byte of it is
+// one the text holds (for a filter that tests a few of its bytes, the
+// needle is as hard to turn away as the text makes it).  kAbsentByte only
+// where every byte the corpus holds makes it occur.
+std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at);
+
 // The corpus with `needle` written over the bytes at `at`.
 std::string Planted(const std::string &needle, size_t at);
 

@@ -1,6 +1,6 @@
 // Forward and backward searches against their peers on the corpus, for
-// needles of 1 to 64 bytes: found once near the far end of the scan, and
-// absent.  Throughput counts the bytes of the whole text; each row also
+// needles of 1 to 64 bytes: found once near the far end of the scan,
+// absent, and absent though made of bytes the text holds.  Throughput counts the bytes of the whole text; each row also
 // names how common the needle's first byte is in the text.
 #include <benchmark/benchmark.h>
 
@@ -17,8 +17,9 @@ namespace {
 
 const size_t kNeedleLengths[] = {1, 2, 3, 4, 8, 16, 64};
 
-// Whether the needle is planted in the text, and which way a method searches.
-enum Needle { kFound, kAbsent };
+// Whether the needle is planted in the text, and which way a method
+// searches.  kCommon: absent, and made of bytes the text holds only.
+enum Needle { kFound, kAbsent, kCommon };
 enum Direction { kForward, kBackward };
 
 Direction DirectionOf(const std::string &method) {
@@ -40,7 +41,9 @@ const Workload &GetWorkload(size_t m, Needle planted, Direction direction) {
     const std::string &corpus = Corpus();
     const bool found = planted == kFound;
     size_t at;
-    std::string needle = AbsentNeedle(m, direction == kBackward ? 4096 : corpus.size() - 4096, &at);
+    const size_t near = direction == kBackward ? 4096 : corpus.size() - 4096;
+    std::string needle =
+        planted == kCommon ? CommonAbsentNeedle(m, near, &at) : AbsentNeedle(m, near, &at);
     slot.reset(new Workload{found ? Planted(needle, at) : corpus, needle,
                             found ? static_cast<int64_t>(at) : -1, nullptr, nullptr});
     slot->textHandle = Keep(slot->text);
@@ -87,7 +90,9 @@ void Run(benchmark::State &state, const Workload &w, int64_t want,
   state.counters["first_byte_percent"] = FirstByteShare(w);
 }
 
-const char *NameOf(Needle planted) { return planted == kFound ? "found/" : "absent/"; }
+const char *NameOf(Needle planted) {
+  return planted == kFound ? "found/" : planted == kAbsent ? "absent/" : "common/";
+}
 
 void RegisterMethod(const std::string &method, Needle planted, size_t m) {
   std::string name = method + "/plugin/" + NameOf(planted) + std::to_string(m);
@@ -134,5 +139,12 @@ void RegisterSearchBenchmarks() {
       RegisterPeer("Q_InBackStr", "walk", planted, m,
                    [](S t, S k) { return peer::CharWalk(t, k, peer::kFolded, peer::kLast); });
     }
+  }
+  // The needles of common bytes, the plug-ins alone.
+  for (size_t m : kNeedleLengths) {
+    if (m == 1) continue;  // one byte: the text holds it, or it is kAbsent's
+    for (const char *method :
+         {"Q_InStrB", "Q_InStrComp", "Q_InStr", "Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr"})
+      RegisterMethod(method, kCommon, m);
   }
 }
