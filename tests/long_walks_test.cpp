@@ -192,8 +192,10 @@ bool PassesEveryTestedByte(const WindowFilter &f, const unsigned char *c) {
 }
 
 // Each unit's window filter over long stretches against the filter's test
-// window by window, from every start around the 16-, 32- and 64-window
-// block edges and up to every end near them: keys cut from the text (so
+// window by window: from starts near the first window and the last
+// (backward) up to an end cut back by every distance below 70, so that the last
+// block meets every remainder, with the key planted in the first and the
+// last window of the region; keys cut from the text (so
 // windows pass everywhere), keys whose first or last byte is a lead byte
 // or 0x5C, letters in both cases folded, and keys of one byte that is
 // repeated.  Then each unit's block skip against the first differing byte,
@@ -210,33 +212,32 @@ TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
   for (size_t at : {size_t{100}, size_t{377}, size_t{901}})
     for (size_t m : {size_t{2}, size_t{3}, size_t{5}, size_t{17}, size_t{40}, size_t{70}})
       keys.push_back(text.substr(at, m));
-  std::vector<int64_t> edges;
-  for (int64_t e : {0, 16, 32, 64, 96, 128})
-    for (int64_t d = -2; d <= 2; d++)
-      if (e + d >= 0) edges.push_back(e + d);
   for (const WalkUnit *unit : RunnableUnits()) {
     for (const std::string &key : keys) {
-      const int32_t m = static_cast<int32_t>(key.size());
+      const int64_t m = static_cast<int64_t>(key.size());
       for (Folding folding : {Folding::kExact, Folding::kAsciiFolded}) {
         std::string source = key;  // a folded key folds what the filter is made of
         if (folding == Folding::kAsciiFolded)
           for (char &c : source) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
         WindowFilter f;
-        MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(source.data()), m, folding);
-        for (int64_t cut : edges) {  // the region's end, cut back
-          const int64_t last = n - cut - m;
-          for (int64_t from : edges) {
-            if (last - from < kLongWalk) continue;
-            int64_t want = from;
-            while (want <= last && !PassesEveryTestedByte(f, t + want)) want++;
-            ASSERT_EQ(static_cast<int64_t>(unit->nextPassingWindow(f, t, from, last)), want)
-                << unit->name << " " << Hex(key) << " from " << from << " to " << last;
-            const int64_t top = last - from;
-            if (top < kLongWalk) continue;
-            want = top;
-            while (want >= 0 && !PassesEveryTestedByte(f, t + want)) want--;
-            ASSERT_EQ(unit->previousPassingWindow(f, t, top), want)
-                << unit->name << " " << Hex(key) << " back from " << top;
+        MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(source.data()),
+                         static_cast<int32_t>(m), folding);
+        for (int64_t cut = 0; cut < 70; cut++) {
+          const int64_t last = n - cut - m;  // the last window of the region
+          std::string planted = text;
+          planted.replace(static_cast<size_t>(last), key.size(), key);
+          planted.replace(0, key.size(), key);
+          ExactBuffer p(planted);
+          const unsigned char *q = p.data();
+          for (int64_t skip : {1, 2, 17, 33}) {
+            int64_t want = skip;  // forward from window `skip`, past the key at 0
+            while (want <= last && !PassesEveryTestedByte(f, q + want)) want++;
+            ASSERT_EQ(static_cast<int64_t>(unit->nextPassingWindow(f, q, skip, last)), want)
+                << unit->name << " " << Hex(key) << " from " << skip << " to " << last;
+            want = last - skip;  // backward from below the key at the end
+            while (want >= 0 && !PassesEveryTestedByte(f, q + want)) want--;
+            ASSERT_EQ(unit->previousPassingWindow(f, q, last - skip), want)
+                << unit->name << " " << Hex(key) << " back from " << last - skip;
           }
         }
       }

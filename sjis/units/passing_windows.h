@@ -107,10 +107,13 @@ struct WideTest {
   uint32_t at1, at2;
 
   explicit WideTest(const WindowFilter &f) : at1(f.at[1]), at2(f.at[2]) {
-    for (int k = 0; k < (Third ? 3 : 2); k++) {
-      value[k] = SplatWide(f.value[k]);
-      if (Fold) caseBits[k] = SplatWide(f.caseBits[k]);
-    }
+    Take(f, 0);
+    Take(f, 1);
+    if (Third) Take(f, 2);
+  }
+  void Take(const WindowFilter &f, int k) {
+    value[k] = SplatWide(f.value[k]);
+    if (Fold) caseBits[k] = SplatWide(f.caseBits[k]);
   }
   QP_ALWAYS_INLINE Wide Byte(const unsigned char *p, int k) const {
     const Wide b = LoadWide(p);
