@@ -183,6 +183,77 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
   }
 }
 
+#if QP_SEARCH_VECTOR
+// Whether the window at c passes every byte the filter tests, one by one.
+bool PassesEveryTestedByte(const WindowFilter &f, const unsigned char *c) {
+  for (int k = 0; k < (f.third ? 3 : 2); k++)
+    if ((c[f.at[k]] | f.caseBits[k]) != f.value[k]) return false;
+  return true;
+}
+
+// Each unit's window filter over long stretches against the filter's test
+// window by window, from every start around the 16-, 32- and 64-window
+// block edges and up to every end near them: keys cut from the text (so
+// windows pass everywhere), keys whose first or last byte is a lead byte
+// or 0x5C, letters in both cases folded, and keys of one byte that is
+// repeated.  Then each unit's block skip against the first differing byte,
+// for a difference at every offset of a long stretch.
+TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
+  std::mt19937 rng(31);
+  const std::string text = MakeText(rng, 1400);
+  ExactBuffer buffer(text);
+  const unsigned char *t = buffer.data();
+  const int64_t n = static_cast<int64_t>(text.size());
+  std::vector<std::string> keys = {"\x82\xA0", "\x5C/a",   "a\x5C",  "\x88\x9F\x88",
+                                   "xyz\x5C",  "abcdefgh", "AaAaAa", "aaaa",
+                                   "/",        "A"};
+  for (size_t at : {size_t{100}, size_t{377}, size_t{901}})
+    for (size_t m : {size_t{2}, size_t{3}, size_t{5}, size_t{17}, size_t{40}, size_t{70}})
+      keys.push_back(text.substr(at, m));
+  std::vector<int64_t> edges;
+  for (int64_t e : {0, 16, 32, 64, 96, 128})
+    for (int64_t d = -2; d <= 2; d++)
+      if (e + d >= 0) edges.push_back(e + d);
+  for (const WalkUnit *unit : RunnableUnits()) {
+    for (const std::string &key : keys) {
+      const int32_t m = static_cast<int32_t>(key.size());
+      for (Folding folding : {Folding::kExact, Folding::kAsciiFolded}) {
+        std::string source = key;  // a folded key folds what the filter is made of
+        if (folding == Folding::kAsciiFolded)
+          for (char &c : source) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+        WindowFilter f;
+        MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(source.data()), m, folding);
+        for (int64_t cut : edges) {  // the region's end, cut back
+          const int64_t last = n - cut - m;
+          for (int64_t from : edges) {
+            if (last - from < kLongWalk) continue;
+            int64_t want = from;
+            while (want <= last && !PassesEveryTestedByte(f, t + want)) want++;
+            ASSERT_EQ(static_cast<int64_t>(unit->nextPassingWindow(f, t, from, last)), want)
+                << unit->name << " " << Hex(key) << " from " << from << " to " << last;
+            const int64_t top = last - from;
+            if (top < kLongWalk) continue;
+            want = top;
+            while (want >= 0 && !PassesEveryTestedByte(f, t + want)) want--;
+            ASSERT_EQ(unit->previousPassingWindow(f, t, top), want)
+                << unit->name << " " << Hex(key) << " back from " << top;
+          }
+        }
+      }
+    }
+    for (uint32_t i : {16u, 17u, 31u}) {
+      for (uint32_t d = i; d <= static_cast<uint32_t>(n); d++) {
+        std::string other = text;
+        if (d < other.size()) other[d] = static_cast<char>(other[d] ^ 0x40);
+        ExactBuffer b(other);
+        ASSERT_EQ(unit->firstDifference(t, b.data(), i, static_cast<uint32_t>(n)), d)
+            << unit->name << " from " << i;
+      }
+    }
+  }
+}
+#endif
+
 // A text for the walks' edges: `n` bytes of MakeText with, at each offset e
 // of `edges`, one shape that a walk must take across an edge: the key on e
 // or just before it, or on e as the second byte of a character begun by a

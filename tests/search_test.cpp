@@ -299,6 +299,57 @@ TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
   }
 }
 
+// Regions long enough for the chosen unit's window filter (every byte the
+// filter tests, 32 or 16 windows at a time), with the occurrence planted
+// around the block edges of 16, 32 and 64 windows from either end and on
+// the region's ends, and once more after a lead byte, where it begins on a
+// second byte and a character search must turn it away.  Keys whose first
+// or last byte is a lead byte or 0x5C (the second-byte value that is an
+// ASCII character), letters in both cases, and a key whose rarest byte
+// lies in its middle.  The text holds the keys' bytes everywhere, so that
+// the filter passes many windows.
+TEST(Search, LongRegionsAgreeWithTheOracleAtBlockEdges) {
+  const std::string unit =
+      "\x82\x5C"
+      "ab\x5C\x88\x9F"
+      "A \x83\x41"
+      "z\x81";
+  const std::string base = Repeat(unit, 700);
+  const std::string keys[] = {
+      "\x82\x5C"
+      "a",
+      "\x5C\x88\x9F",
+      "b\x5C",
+      "\x88\x9F"
+      "A",
+      "\x9F"
+      "A \x83",
+      "aB\x5C\x88\x9F"
+      "a \x83\x41z\x81\x82",
+      "A \x7F\x83",
+      "\x5C"};
+  for (const std::string &key : keys) {
+    const size_t n = base.size(), m = key.size();
+    std::vector<size_t> offsets;
+    for (size_t e : {size_t{0}, size_t{16}, size_t{32}, size_t{64}, size_t{96}, size_t{128}})
+      for (size_t d : {e, e + 1, e + 15, e + 31, e + 63})
+        if (d + m <= n) {
+          offsets.push_back(d);
+          offsets.push_back(n - m - d);
+        }
+    for (size_t at : offsets) {
+      std::string region = base;
+      region.replace(at, m, key);
+      ASSERT_TRUE(AllAgreeWithTheOracle(region, key)) << "at " << at;
+      if (at > 0) {
+        region[at - 1] = '\x88';  // now on a second byte
+        ASSERT_TRUE(AllAgreeWithTheOracle(region, key)) << "after a lead byte at " << at;
+      }
+    }
+    ASSERT_TRUE(AllAgreeWithTheOracle(base, key));
+  }
+}
+
 // Random texts over a few bytes, periodic with a random unit and mutated in
 // a few places, searched for long pieces of themselves: many windows agree
 // for most of their length, and occurrences lie anywhere.

@@ -1,4 +1,4 @@
-// The AVX2 unit of x86-64: the long walks of sjis/units/walks.h compiled for
+// The AVX2 unit of x86-64: the code of sjis/units/members.h compiled for
 // AVX2, BMI1, BMI2 and POPCNT (this file alone is, sjis/CMakeLists.txt),
 // reached only through the choice of sjis/units/choice.h.
 //
@@ -19,7 +19,7 @@
 #include <immintrin.h>
 
 namespace avx2 {
-#include "sjis/units/walks.h"
+#include "sjis/units/members.h"
 
 // LeadRunStart's long runs, for the walks here.
 const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
@@ -27,6 +27,5 @@ const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned cha
 }
 }  // namespace avx2
 
-const WalkUnit kAvx2Unit = {"avx2", avx2::CountCharsBlocks, avx2::SkipCharsBlocks,
-                            avx2::PassKeyBlocks, avx2::CountKeyStarts};
+const WalkUnit kAvx2Unit = avx2::UnitTable("avx2");
 #endif
