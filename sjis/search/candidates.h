@@ -29,12 +29,16 @@
 
 struct CandidateFilter {
   int32_t m;
-  int32_t byteKey;  // 0-255: a one-byte key found with memchr / memrchr; -1 otherwise
+  // 0-255: a key of one byte that needs no folding, found with memchr /
+  // memrchr; -1 for any other key.
+  int32_t oneByteKey;
 #if QP_SEARCH_VECTOR
-  WindowFilter window;  // set only without a byteKey
+  WindowFilter window;  // set only for a oneByteKey of -1
 #else
   bool fold;
-  unsigned char keyByte;  // the key's last byte (first, backward), folded with fold
+  // The key's byte that meets the window's far end: its last forward, its
+  // first backward; folded with fold.
+  unsigned char endByte;
   int32_t shifts[256];    // FillShifts of the key
 #endif
 };
@@ -68,15 +72,15 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   // IsAsciiUpper, written out: through the call the methods' set-up
   // compiles to slower code on a short record.
   const bool letter = key[0] >= 'A' && key[0] <= 'Z';
-  f->byteKey = m == 1 && !(fold && letter) ? key[0] : -1;
+  f->oneByteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
-  if (f->byteKey < 0) f->window = MakeWindowFilter(key, m, folding);
+  if (f->oneByteKey < 0) f->window = MakeWindowFilter(key, m, folding);
   (void)direction;  // the filter tests the same two bytes in both directions
 #else
   f->fold = fold;
-  const unsigned char keyByte = key[direction == Direction::kForward ? m - 1 : 0];
-  f->keyByte = fold ? FoldAscii(keyByte) : keyByte;
+  const unsigned char endByte = key[direction == Direction::kForward ? m - 1 : 0];
+  f->endByte = fold ? FoldAscii(endByte) : endByte;
   FillShifts(f->shifts, key, m, folding, direction);
 #endif
 }
@@ -99,8 +103,8 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 // their inner loops, and the one-byte searches through DecideByByteKey.)
 QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                                       size_t last) {
-  if (f.byteKey >= 0) {
-    const void *at = memchr(t + i, f.byteKey, last + 1 - i);  // i <= last + 1
+  if (f.oneByteKey >= 0) {
+    const void *at = memchr(t + i, f.oneByteKey, last + 1 - i);  // i <= last + 1
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
   }
 #if QP_SEARCH_VECTOR
@@ -111,7 +115,7 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
   while (i <= last) {
     unsigned char k = t[i + back];
     if (f.fold) k = FoldAscii(k);
-    if (k == f.keyByte) return i;
+    if (k == f.endByte) return i;
     i += static_cast<size_t>(f.shifts[k]);
   }
   return i;
@@ -121,14 +125,14 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
 // The highest candidate window start from i down to 0, or -1.
 QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t,
                                            int64_t i) {
-  if (f.byteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.byteKey));
+  if (f.oneByteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.oneByteKey));
 #if QP_SEARCH_VECTOR
   return PreviousPassingWindow(t, i, f.window);
 #else
   while (i >= 0) {
     unsigned char k = t[i];
     if (f.fold) k = FoldAscii(k);
-    if (k == f.keyByte) return i;
+    if (k == f.endByte) return i;
     i -= f.shifts[k];
   }
   return -1;
@@ -139,7 +143,7 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
 // Bit j set when the window at t + j passes the filter, for the 64 windows
 // from t (all of them in the region); for a one-byte key, the key's bytes.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
-  if (f.byteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.byteKey));
+  if (f.oneByteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.oneByteKey));
   uint64_t mask = 0;
   QP_UNROLL_4
   for (int k = 0; k < 4; k++)

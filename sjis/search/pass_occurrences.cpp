@@ -75,8 +75,8 @@ int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int
 #if QP_SEARCH_VECTOR
   // The key's bytes that begin a character, by blocks (sjis/units/walks.h);
   // a character start stands for the region start in the boundary tests.
-  const unsigned char key = static_cast<unsigned char>(table.filter.byteKey);
-  if (table.filter.byteKey >= 0 && table.kind.direction == Direction::kForward &&
+  const unsigned char key = static_cast<unsigned char>(table.filter.oneByteKey);
+  if (table.filter.oneByteKey >= 0 && table.kind.direction == Direction::kForward &&
       table.kind.test == CandidateTest::kCharBoundary && !IsLeadByte(key) && k > 0) {
     if (left >= kLongWalk) passed = PassKeyChunks(key, &p, &left, k, after);
     if (passed < k) passed += PassKeyBlocks(key, p, &p, &left, k - passed, after);

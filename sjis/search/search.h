@@ -63,7 +63,7 @@ inline int64_t Decided(const ShiftTable &t, const unsigned char *start, int64_t 
 
 QP_ALWAYS_INLINE int64_t DecideByByteKey(const ShiftTable &t, const unsigned char *start,
                                          int32_t L) {
-  const unsigned char key = static_cast<unsigned char>(t.filter.byteKey);
+  const unsigned char key = static_cast<unsigned char>(t.filter.oneByteKey);
   const bool forward = t.kind.direction == Direction::kForward;
   if (forward && t.kind.folding == Folding::kAsciiFolded && IsLeadByte(key)) return kUndecided;
   int64_t at;
@@ -91,7 +91,7 @@ QP_ALWAYS_INLINE int64_t DecideByByteKey(const ShiftTable &t, const unsigned cha
 QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsigned char *start,
                                              int32_t L) {
   if (L < table.length) return nullptr;
-  if (table.filter.byteKey >= 0) {
+  if (table.filter.oneByteKey >= 0) {
     const int64_t at = DecideByByteKey(table, start, L);
     if (at != kUndecided) return at < 0 ? nullptr : start + at;
   }
