@@ -14,6 +14,11 @@
 // to 64 KiB).  A capacity past 2^31 - 1 is cut to 2^31 - 1 when the bytes
 // still fit, and is a failure otherwise, like a failed resize; either way the
 // old buffer stays with the caller.
+//
+// kProportionalGrowthFrom, in bytes of capacity, is a tuning threshold in
+// the form of the engine's (sjis/tuning.h).  Rows: Growth/step1024/slashes
+// against Growth/geometric/slashes (64 MiB), and Record/Q_ReplaceAll/slash
+// (short results, which never reach it).
 static constexpr int32_t kProportionalGrowthFrom = 64 * 1024;
 
 static bool Grow(ResultBuffer *out, int64_t need) {

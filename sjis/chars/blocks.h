@@ -188,15 +188,4 @@ inline uint32_t NthSetBit(uint64_t x, int32_t k) {
 #endif
 }
 
-// LeadRunStart (sjis/chars/model.h) for a long run: 64 bytes at a time
-// down from p while they are all lead bytes, then byte by byte.
-inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
-  for (; p - s >= 64; p -= 64) {
-    const uint64_t lead = LeadMask(p - 64);
-    if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
-  }
-  while (p > s && IsLeadByte(p[-1])) p--;
-  return p;
-}
-
 #endif

@@ -69,35 +69,8 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 // start, 64 bytes at a time.
 int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k);
 
-// Whether a character begins at p when the range is walked from s
-// (s <= p <= end).  Looks only at the run of lead-byte values directly
-// before p, never before s: p is a boundary exactly when that run is of even
-// length.  So s is always a boundary, and so is every position right after a
-// byte that is not a lead byte.
-//
-// Any position known to be a boundary may stand in for s, with the same
-// answer for every p at or after it: a search that remembers the latest
-// boundary it has seen walks back no further than that, and so never walks
-// over the same bytes twice.
-inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
-
-// Where the run of lead-byte values that ends directly before p begins: the
-// lowest q, s <= q <= p, such that every byte from q up to p (exclusive) is a
-// lead byte.  p itself when p is s or the byte before p is no lead byte.
-// Reads only bytes from s up to p.  The same q serves every position from q
-// up to p, so a search that moves down remembers it: a position r in that
-// span is a boundary exactly when r - q is even.
-const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p);
-inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
-  for (int k = 0; k < 8; k++, p--) {
-    if (p == s || !IsLeadByte(p[-1])) return p;
-  }
-  return LongLeadRunStart(s, p);  // a long run: 64 bytes at a time
-}
-
-// Inline, as every character search calls it once per candidate.
-inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
-  return ((p - LeadRunStart(s, p)) & 1) == 0;
-}
+// Whether a position begins a character, IsCharBoundary, is decided by the
+// run of lead-byte values before it: sjis/chars/boundaries.h, with the block
+// masks that walk a long run.
 
 #endif

@@ -20,6 +20,7 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"

@@ -39,7 +39,7 @@ struct CandidateFilter {
   // The key's byte that meets the window's far end: its last forward, its
   // first backward; folded with fold.
   unsigned char endByte;
-  int32_t shifts[256];    // FillShifts of the key
+  int32_t shifts[256];  // FillShifts of the key
 #endif
 };
 

@@ -2,6 +2,7 @@
 // by chunk over a long region with the chosen unit (sjis/units/choice.h).
 #include <stdint.h>
 
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"

@@ -5,9 +5,11 @@
 
 #include <stdint.h>
 
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/search.h"
+#include "sjis/tuning.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/walks.h"
 
@@ -32,7 +34,6 @@ static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned 
 // last character of the chunk before.  Moves *p and *left on as
 // PassKeyBlocks does; *after is found in the last chunk that held any
 // occurrence, once, back from its end.
-constexpr int32_t kPassChunk = 256 << 10;
 
 static int64_t PassKeyChunks(unsigned char key, const unsigned char **p, int32_t *left, int64_t k,
                              const unsigned char **after) {

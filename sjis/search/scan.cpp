@@ -14,6 +14,7 @@
 #include "sjis/search/probe.h"
 #include "sjis/search/search.h"
 #include "sjis/search/two_way.h"
+#include "sjis/tuning.h"
 
 // The acceptance rule, a fragment of this file.
 #define SJIS_SEARCH_SCAN_CPP
@@ -90,10 +91,8 @@ __attribute__((noinline)) int64_t FindLinear(const ShiftTable &t, const unsigned
 // it, backward) are screened at once where the target has the vector
 // filter: those that pass it and begin a character.  On a run of lead
 // bytes, where every other window may pass, that turns away a block of
-// candidates for the price of one.  A screen counts as two candidates'
-// work, so that screens that keep finding candidates close by give way to
-// two-way as well.
-constexpr int64_t kScreenCost = 2 * kCandidateCost;
+// candidates for the price of one.  A screen counts kScreenCost toward the
+// switch to two-way (sjis/tuning.h).
 
 template <Folding F, CandidateTest T>
 const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {

@@ -36,9 +36,11 @@
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/shift_table.h"
+#include "sjis/tuning.h"
 
 // The rule over the target's candidates, and two-way once the rule's work
 // outgrows the bytes passed: Search without its first look, for L >= m.
@@ -112,8 +114,6 @@ QP_ALWAYS_INLINE const unsigned char *Search(const ShiftTable &table, const unsi
 // O(L + m) in all, the chunks' shares in m adding at most a small part of
 // L; the counting passes over the bytes before the occurrence once more,
 // from the cache.
-constexpr int32_t kCountChunk = 256 << 10;
-
 const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigned char *start,
                                           int32_t L, int32_t *chars);
 

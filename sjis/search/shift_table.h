@@ -25,8 +25,7 @@
 #include "sjis/chars/model.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/kind.h"
-
-constexpr int32_t kInlineKeyBytes = 64;
+#include "sjis/tuning.h"
 
 struct ShiftTable {
   SearchKind kind;

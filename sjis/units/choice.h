@@ -15,9 +15,8 @@
 
 #include <atomic>
 
+#include "sjis/tuning.h"
 #include "sjis/units/table.h"
-
-constexpr int32_t kLongWalk = 256;
 
 #if QP_UNIT_CHOICE
 // Whether the AVX2 unit runs, from CPUID leaf 1 (ECX: POPCNT, OSXSAVE and

@@ -1,8 +1,10 @@
 // Which vector instructions a file of the text engine uses, decided here
 // from what the file is compiled for: SSE2 on x86 (QP_VECTOR_SSE2), and
-// besides AVX2 in the one file compiled for it, the AVX2 unit of x86-64
-// (QP_VECTOR_AVX2, sjis/units/avx2.cpp); Advanced SIMD on little-endian
-// aarch64 (QP_VECTOR_NEON); or none.  QP_SEARCH_PLAIN turns them all off,
+// besides AVX2 wherever the compiler is told it runs (QP_VECTOR_AVX2): in
+// the one file the shipped builds compile for it, the AVX2 unit of x86-64
+// (sjis/units/avx2.cpp), and in all of a build for AVX2 throughout, whose
+// baseline unit is then named "avx2" (sjis/units/baseline.cpp); Advanced
+// SIMD on little-endian aarch64 (QP_VECTOR_NEON); or none.  QP_SEARCH_PLAIN turns them all off,
 // so that the plain scan can be built and tested on any target.
 // QP_SEARCH_VECTOR is 1 when any is on.
 //

@@ -1,12 +1,18 @@
 // The walks over long regions, written once for every vector unit:
 // counting characters, skipping them, and passing the occurrences of a
-// one-byte key, 64 bytes a block (sjis/chars/blocks.h).  Every function is
-// inline, and each unit compiles them into names of its own: the baseline
-// engine at the top level (sjis/units/baseline.cpp, long_walks.cpp and
-// sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace avx2
-// (sjis/units/avx2.cpp), so that no function compiled for AVX2 can stand in
-// for a baseline one.
+// one-byte key, 64 bytes a block (sjis/chars/blocks.h).
 // sjis/units/table.h lists them as a unit's table.
+//
+// The rule for the code that the units compile (this header and the engine
+// headers it includes): each unit compiles it into names of its own, the
+// baseline engine at the top level (sjis/units/baseline.cpp, long_walks.cpp
+// and sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace
+// avx2 (sjis/units/avx2.cpp), so that no function compiled for AVX2 can
+// stand in for a baseline one.  So all of it is inline, in headers.  A
+// function kept out of line is `__attribute__((noinline)) inline`
+// (LeadRunStartByBlocks), never declared in a header and defined in a
+// .cpp: inside namespace avx2 that declaration would name avx2::X, which no
+// file defines.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
@@ -17,17 +23,15 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/tuning.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
-// The two-stream walks over a region of kPrefetchFrom bytes or more, which
-// comes from memory rather than a cache, ask for the bytes kPrefetchAhead
-// past each block they take, while those lie in the region: they take
-// their bytes faster than the processor's own prefetching brings them.  A
-// hint only, nothing is read.
-constexpr uint32_t kPrefetchFrom = 1 << 20;
-constexpr int64_t kPrefetchAhead = 4096;
+// The two-stream walks over a region of kPrefetchFrom bytes or more
+// (sjis/tuning.h) ask for the bytes kPrefetchAhead past each block they
+// take, while those lie in the region.  A hint only, nothing is read.
 
 // Of `blocks` turns of two streams, the first ones in which the later
 // stream, at `later`, is still kPrefetchAhead + 64 bytes short of end.
@@ -93,9 +97,6 @@ inline void FinishCount(CharCount *c, const unsigned char *end) {
   c->p = end;
 }
 
-// Regions of at least this many bytes are counted as two streams.
-constexpr uint32_t kTwoStreamBytes = 1024;
-
 // The characters that begin in the n bytes at s (a lone lead byte at the
 // end counts as one); *second is 1 when s + n is a second byte (the region
 // ends in a lead byte that begins a character), else 0.  A long region is
@@ -132,15 +133,12 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
 }
 
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
-// block, and a walk of 16 characters or more finds its end in the block's
-// mask: cheaper than stepping a character at a time.  The plain mask tests
-// 64 bytes one by one, so there tails are stepped, and so are walks of
-// fewer than 32 characters (a block holds at least 32, so one that short
-// ends inside it).
+// block, and a walk of kBlockWalkFrom characters or more finds its end in
+// the block's mask (sjis/tuning.h); the plain build steps its tails.
 #if QP_SEARCH_VECTOR
-constexpr int32_t kBlockWalkFrom = 16;
+constexpr int32_t kBlockWalkFrom = kVectorBlockWalkFrom;
 #else
-constexpr int32_t kBlockWalkFrom = 32;
+constexpr int32_t kBlockWalkFrom = kPlainBlockWalkFrom;
 #endif
 
 // SkipChars (sjis/chars/model.h) over the n bytes at s: the bytes passed
