@@ -18,6 +18,10 @@
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 
+#if QP_UNIT_CHOICE
+#include <cpuid.h>
+#endif
+
 namespace {
 
 // The units this processor runs: the baseline, and the AVX2 unit where the
@@ -34,9 +38,11 @@ std::vector<const WalkUnit *> RunnableUnits() {
 }
 
 #if QP_UNIT_CHOICE
+// The feature bits from the compiler's <cpuid.h>, a source independent of
+// the engine's own masks.
 TEST(Units, Avx2NeedsEveryFeatureAndTheSystemsRegisterState) {
-  constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
-  constexpr uint32_t kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8;
+  constexpr uint32_t kPopcnt = bit_POPCNT, kOsxsave = bit_OSXSAVE, kAvx = bit_AVX;
+  constexpr uint32_t kBmi1 = bit_BMI, kAvx2 = bit_AVX2, kBmi2 = bit_BMI2;
   constexpr uint32_t leaf1 = kPopcnt | kOsxsave | kAvx, leaf7 = kBmi1 | kAvx2 | kBmi2;
   constexpr uint64_t xcr0 = 0x7;  // x87, SSE and AVX state
   EXPECT_TRUE(RunsAvx2Unit(leaf1, leaf7, xcr0));

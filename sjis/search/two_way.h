@@ -70,6 +70,10 @@ int64_t MaximalSuffix(const Pattern &x, int64_t m, SuffixOrder order, int64_t *p
 // period of that right part (its local period, at most m - start).
 template <class Pattern>
 int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
+  // A pattern of one or two bytes needs neither scan: the split before its
+  // last byte is critical (there the local period is 1 when the two bytes
+  // agree and 2 when they differ, the pattern's own period either way), and
+  // that right part, one byte, has period 1.
   if (m < 3) {
     *period = 1;
     return m - 1;
