@@ -168,17 +168,16 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
               << unit->name << " " << key << " in " << q;
           for (int64_t k : {int64_t{1}, static_cast<int64_t>(ends.size() / 2), INT64_MAX}) {
             if (k < 1) continue;  // the walk passes one occurrence or more
-            const unsigned char *p = buffer.data(), *last = nullptr;
-            int32_t left = q;
-            const int64_t passed = unit->passKeyBlocks(key, buffer.data(), &p, &left, k, &last);
+            OccurrenceWalk walk = {buffer.data(), static_cast<int32_t>(q), nullptr};
+            const int64_t passed = unit->passKeyBlocks(key, &walk, k);
             // Blocks stop with fewer than 16 bytes left: those hold the rest.
             ASSERT_LE(passed, std::min<int64_t>(k, static_cast<int64_t>(ends.size())));
-            ASSERT_EQ(p + left, buffer.data() + q);
+            ASSERT_EQ(walk.at + walk.n, buffer.data() + q);
             if (passed > 0) {
-              ASSERT_EQ(last, ends[passed - 1]) << unit->name << " " << key;
+              ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << key;
             }
             if (passed < k) {
-              ASSERT_LT(left, 16);
+              ASSERT_LT(walk.n, 16);
             }
           }
         }
@@ -256,10 +255,12 @@ TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
       for (int64_t k : {int64_t{1}, total / 3, total / 2 + 1, total - 1, total, total + 1,
                         int64_t{INT32_MAX}, INT64_MAX}) {
         if (k < 0) continue;
-        const unsigned char *got;
-        const int64_t passed = PassOccurrences(table, buffer.data(), n, k, &got);
+        RegionCursor cursor = {buffer.data(), n};
+        const int64_t passed = PassOccurrences(table, &cursor, k);
         ASSERT_EQ(passed, std::min(k, total)) << Hex(key) << " k " << k;
-        ASSERT_EQ(got, passed > 0 ? ends[passed - 1] : buffer.data()) << Hex(key) << " k " << k;
+        ASSERT_EQ(cursor.start, passed > 0 ? ends[passed - 1] : buffer.data())
+            << Hex(key) << " k " << k;
+        ASSERT_EQ(cursor.start + cursor.n, buffer.data() + n) << Hex(key) << " k " << k;
       }
       if (n < 10000) {  // the loop of searches, as the field methods would make it
         int64_t count = 0;

@@ -16,8 +16,8 @@
 // are all lead bytes, then byte by byte.  Out of line, as such runs are
 // rare and the callers' loops stay small; inline all the same, so that each
 // vector unit that compiles it has its own copy (sjis/units/walks.h).
-__attribute__((noinline)) inline const unsigned char *LeadRunStartByBlocks(
-    const unsigned char *s, const unsigned char *p) {
+__attribute__((noinline)) inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s,
+                                                                           const unsigned char *p) {
   for (; p - s >= 64; p -= 64) {
     const uint64_t lead = LeadMask(p - 64);
     if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte

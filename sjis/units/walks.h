@@ -26,6 +26,7 @@
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/tuning.h"
+#include "sjis/units/table.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
@@ -38,6 +39,38 @@
 inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, int64_t blocks) {
   const int64_t ahead = (end - later - kPrefetchAhead) / 64;
   return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
+}
+
+// The frame of the two-stream walks.  A region of kTwoStreamBytes or more
+// is taken as two streams side by side, so that their two chains of
+// carries from block to block overlap: one alone bounds a walk's speed.
+// The second stream begins at the character start nearest below the
+// region's middle (the run of lead bytes before the middle begins right
+// after a byte that is no lead byte, or at s); a shorter region is one
+// stream, the second beginning at its end.
+inline const unsigned char *SecondStreamStart(const unsigned char *s, uint32_t n) {
+  return n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : s + n;
+}
+
+// Takes the turns of two streams over the n bytes that end at `end`: a
+// from its start up to b's, b from there up to end, `turn` taking a block
+// of each (both at ->at), while both have a whole one left.  Over a region
+// of kPrefetchFrom bytes or more each turn first asks for the bytes
+// kPrefetchAhead past each stream while the later one's lie in the region.
+// Each stream's last bytes are left to the walk's own finish.
+template <class Stream, class Turn>
+QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const unsigned char *end,
+                                     uint32_t n, Turn turn) {
+  const unsigned char *mid = b.at;
+  const int64_t shorter = mid - a.at < end - mid ? mid - a.at : end - mid;
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(mid, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.at + kPrefetchAhead);
+    __builtin_prefetch(b.at + kPrefetchAhead);
+    turn();
+    blocks--;
+  }
+  for (; blocks > 0; blocks--) turn();
 }
 
 // The lead bytes among a block's 64 that begin a character, from its
@@ -57,73 +90,57 @@ QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint6
   return lead & (sum ^ odd);
 }
 
-// A count of characters in progress: p, the next byte to take; carry, 1
-// when p is a second byte; paired, the lead bytes taken that begin a
+// A count of characters in progress: at, the next byte to take; carry, 1
+// when at is a second byte; paired, the lead bytes taken that begin a
 // character.  Each one's second byte is taken too, but for the last one's
 // when carry is 1: the count starts on a character, so the second bytes
 // taken are paired - carry.
 struct CharCount {
-  const unsigned char *p;
+  const unsigned char *at;
   uint64_t carry;
   int64_t paired;
 };
 
 QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
-  c->paired += BitCount(StartingLeads(LeadMask(c->p), &c->carry));
-  c->p += 64;
+  c->paired += BitCount(StartingLeads(LeadMask(c->at), &c->carry));
+  c->at += 64;
 }
 
 // Takes the rest of a count up to end: its whole blocks, then the last 0 to
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
 // end, lies outside).
 inline void FinishCount(CharCount *c, const unsigned char *end) {
-  while (end - c->p >= 64) CountBlock(c);
+  while (end - c->at >= 64) CountBlock(c);
 #if QP_SEARCH_VECTOR
-  if (const uint32_t tail = static_cast<uint32_t>(end - c->p); tail >= 16) {
+  if (const uint32_t tail = static_cast<uint32_t>(end - c->at); tail >= 16) {
     // No lead byte past the tail, so the sum carries nothing out of the
     // block; end is a second byte when the tail's last byte begins a
     // character and is a lead byte.
-    const uint64_t starts = StartingLeads(LeadMaskTail(c->p, tail), &c->carry);
+    const uint64_t starts = StartingLeads(LeadMaskTail(c->at, tail), &c->carry);
     c->paired += BitCount(starts);
     c->carry = (starts >> (tail - 1)) & 1;
-    c->p = end;
+    c->at = end;
     return;
   }
 #endif
-  // q: the next character start, from p + carry.
-  const unsigned char *q = c->p + c->carry;
+  // q: the next character start, from at + carry.
+  const unsigned char *q = c->at + c->carry;
   for (; q < end; q += CharWidth(*q)) c->paired += IsLeadByte(*q) ? 1 : 0;
   c->carry = q > end ? 1 : 0;
-  c->p = end;
+  c->at = end;
 }
 
 // The characters that begin in the n bytes at s (a lone lead byte at the
 // end counts as one); *second is 1 when s + n is a second byte (the region
-// ends in a lead byte that begins a character), else 0.  A long region is
-// counted as two streams side by side, the second from the character start
-// nearest below its middle, so that the two carry chains from block to
-// block overlap: one alone bounds the count's speed.
+// ends in a lead byte that begins a character), else 0.  Two streams, as
+// TakeTwoStreams takes them.
 inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *second) {
-  const unsigned char *end = s + n;
-  // The run of lead bytes before the middle begins a character, after a
-  // byte that is no lead byte (or at s).
-  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
   CharCount a = {s, 0, 0}, b = {mid, 0, 0};
-  // a covers s to mid, b mid to end, a block of each a turn while both
-  // have one.
-  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  int64_t blocks = shorter / 64;
-  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.p, end, blocks) : 0; ahead > 0; ahead--) {
-    __builtin_prefetch(a.p + kPrefetchAhead);
-    __builtin_prefetch(b.p + kPrefetchAhead);
+  TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
     CountBlock(&a);
     CountBlock(&b);
-    blocks--;
-  }
-  for (; blocks > 0; blocks--) {
-    CountBlock(&a);
-    CountBlock(&b);
-  }
+  });
   FinishCount(&a, mid);  // carry 0 at mid, which begins a character
   FinishCount(&b, end);
   *second = static_cast<uint32_t>(mid == end ? a.carry : b.carry);
@@ -239,84 +256,52 @@ inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char 
 
 // The occurrences of the key among the n bytes at s, a character start:
 // their number; *second is 1 when s + n is a second byte.  Two walks side
-// by side, as CountCharsBlocks; the last bytes under 16 one by one.
+// by side, as TakeTwoStreams takes them; the last bytes under 16 one by one.
 inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_t n,
                               uint32_t *second) {
-  const unsigned char *end = s + n;
-  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
   KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
   int64_t count = 0;
-  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  int64_t blocks = shorter / 64;
-  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.at, end, blocks) : 0; ahead > 0; ahead--) {
-    __builtin_prefetch(a.at + kPrefetchAhead);
-    __builtin_prefetch(b.at + kPrefetchAhead);
+  TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
     count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
-    blocks--;
-  }
-  for (; blocks > 0; blocks--)
-    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+  });
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
   *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
   return count;
 }
 
-// The field walk's blocks: passes up to k occurrences of the key (k >= 1),
-// walking from *p over *left bytes (at least 16 to take any) of the region
-// that begins at `start`: blocks of 64 bytes and a last one of 16 to 63, as
-// KeyStarts does, with the walk's state in locals.  Gives how many it
-// passed; *after is the byte just past the last one passed (unchanged when
-// none).  Leaves *p on the first byte after the blocks that begins a
-// character, or just past the k-th occurrence, and *left on the bytes from
-// there to the end.  Always inlined where it is called: a call on a short
-// record takes it once or twice.  The shift of the lead mask drops the
-// block's last bit on purpose: leadBefore carries it to the next block.
-QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key,
-                                                           const unsigned char *start,
-                                                           const unsigned char **p, int32_t *left,
-                                                           int64_t k, const unsigned char **after) {
+// The field walk's blocks: passes up to k occurrences of the key (k >= 1)
+// from walk->at (a character start, from which boundaries are judged) over
+// the walk->n bytes from there, at least 16 to take any: blocks of 64
+// bytes and a last one of 16 to 63, as KeyStarts takes them.  Gives how
+// many it passed, and moves the walk on (sjis/units/table.h): just past the
+// k-th occurrence, or onto the first character start after the blocks.
+// Always inlined where it is called: a call on a short record takes it
+// once or twice.
+QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
+  const unsigned char *end = walk->at + walk->n;
+  KeyWalk w = {walk->at, walk->at, true, false, 0};
   int64_t passed = 0;
-  bool known = true, second = false;  // whether *p is the second byte of a character
-  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
-  while (*left >= 16) {
-    const unsigned char *block = *p;
-    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
-    *p += n;
-    *left -= static_cast<int32_t>(n);
-    uint64_t lead, hits;
-    if (n == 64) {
-      LeadAndKeyMasks64(block, key, &lead, &hits);
-    } else {
-      lead = LeadMaskTail(block, n);
-      hits = KeyMaskTail(block, n, key);
-    }
-    const uint64_t afterLead = lead << 1 | leadBefore;
-    leadBefore = lead >> 63;  // only a whole block is followed by another
-    if (hits & afterLead) {
-      if (!known) second = !IsCharBoundary(start, block);
-      uint64_t carry = second ? 1 : 0;
-      hits &= ~SecondBytes(lead, &carry);
-      second = carry != 0;
-      known = true;
-    } else {
-      known = false;
-    }
+  while (end - w.at >= 16) {
+    const unsigned char *block = w.at;
+    const uint32_t n = end - block < 64 ? static_cast<uint32_t>(end - block) : 64;
+    const uint64_t hits =
+        n == 64 ? KeyStarts64(&w, key)
+                : KeyStarts(&w, LeadMaskTail(block, n), KeyMaskTail(block, n, key), n);
     if (!hits) continue;
     const int32_t count = BitCount(hits);
     if (count >= k - passed) {
-      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
-      *after = block + last + 1;
-      *left += static_cast<int32_t>(*p - *after);
-      *p = *after;
+      walk->after = block + NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
+      walk->n = static_cast<int32_t>(end - walk->after);
+      walk->at = walk->after;
       return k;
     }
-    *after = block + 64 - __builtin_clzll(hits);
+    walk->after = block + 64 - __builtin_clzll(hits);
     passed += count;
   }
-  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
-    ++*p;
-    --*left;
-  }
+  LeaveKeyWalk(&w, end);
+  walk->n = static_cast<int32_t>(end - w.at);
+  walk->at = w.at;
   return passed;
 }
 #endif
