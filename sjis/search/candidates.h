@@ -97,7 +97,7 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 #endif
 }
 
-// The lowest candidate window start from i up to last (= L - m), or a value
+// The lowest candidate window start from i up to last (= n - m), or a value
 // above last.
 // (This step and the next are always inlined: the scans call them in
 // their inner loops, and the one-byte searches through DecideByByteKey.)

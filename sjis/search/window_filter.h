@@ -70,7 +70,7 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 #endif
 }
 
-// The lowest window start from i up to last (= L - m) that passes, or
+// The lowest window start from i up to last (= n - m) that passes, or
 // last + 1.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
                                 const WindowFilter &f) {
