@@ -20,7 +20,7 @@
 #include "sjis/wraps_on_purpose.h"
 
 #if QP_SEARCH_VECTOR
-// 0xFF in each byte of b that is a lead byte, 0 in the others.
+// Gives 0xFF in each byte of b that is a lead byte, 0 in the others.
 inline Bytes16 LeadBytes16(Bytes16 b) {
 #if QP_VECTOR_NEON
   // IsLeadByte itself: NEON compares unsigned bytes.
@@ -35,7 +35,7 @@ inline Bytes16 LeadBytes16(Bytes16 b) {
 #endif
 
 #if QP_VECTOR_AVX2
-// The same test on 32 bytes (AVX2 has no signed less-than: -68 greater).
+// Tests 32 bytes so (AVX2 has no signed less-than: -68 greater).
 inline Bytes32 LeadBytes32(Bytes32 b) {
   return _mm256_cmpgt_epi8(
       _mm256_set1_epi8(-68),
@@ -43,7 +43,8 @@ inline Bytes32 LeadBytes32(Bytes32 b) {
 }
 #endif
 
-// Bit i set when byte i of the 64 is a lead byte.
+// Gives the lead-byte mask of the 64 bytes at p: bit i set when byte i is a
+// lead byte.
 inline uint64_t LeadMask(const unsigned char *p) {
 #if QP_VECTOR_AVX2
   return Bits64(LeadBytes32(Load32(p)), LeadBytes32(Load32(p + 32)));
@@ -60,8 +61,9 @@ inline uint64_t LeadMask(const unsigned char *p) {
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 64 at p is `key`: the mask of a one-byte
-// key that needs no folding, for the block walks and the block screens.
+// Gives the mask of a one-byte key that needs no folding in the 64 bytes at
+// p, bit i set when byte i is `key`: for the block walks and the block
+// screens.
 inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #if QP_VECTOR_AVX2
   return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
@@ -73,9 +75,9 @@ inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #endif
 }
 
-// The lead bytes of the 64 at p, as LeadMask gives them, and those equal
-// to `key` (a block walk's key and its character starts), from one load of
-// each 16.
+// Gives in *lead the lead-byte mask of the 64 bytes at p, as LeadMask
+// does, and in *keys the mask of those equal to `key` (a block walk's key
+// and its character starts), from one load of each 16.
 inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_t *lead,
                               uint64_t *keys) {
 #if QP_VECTOR_AVX2
@@ -96,12 +98,13 @@ inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_
 }
 #endif
 
-// The second bytes among the block's 64, from its lead-byte mask.  *carry in:
-// 1 when the block's first byte is a second byte; out: the same for the next
-// block.  The sum carries each run of lead bytes that starts on a character
-// to its end, and its parity (the run's start against the even bits) tells
-// which of the bytes after the run's members are taken.  The shifts drop the
-// block's last bit on purpose: the carry takes it to the next block.
+// Gives the mask of the second bytes among a block's 64, from its lead-byte
+// mask.  *carry in: 1 when the block's first byte is a second byte; out: the
+// same for the next block.  The sum carries each run of lead bytes that
+// starts on a character to its end, and its parity (the run's start against
+// the even bits) tells which of the bytes after the run's members are
+// taken.  The shifts drop the block's last bit on purpose: the carry takes
+// it to the next block.
 QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
   const uint64_t even = 0x5555555555555555ULL;
   lead &= ~*carry;
@@ -112,16 +115,17 @@ QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 16 at p is a lead byte; is `key`.
+// Give the masks of the 16 bytes at p: bit i set when byte i is a lead
+// byte; when it is `key`.
 inline uint64_t LeadMask16(const unsigned char *p) { return Bits16(LeadBytes16(Load16(p))); }
 inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
   return Bits16(Equal16(Load16(p), key));
 }
 
-// The mask of the n bytes at p (16 <= n < 64), bits from n up 0, from the
-// masks of 16 bytes that mask16 gives (bit j for byte j): 16-byte pieces,
-// the last one ending at the n bytes' end, where it overlaps the one before
-// it and gives the same bits, so no byte outside the n is read.
+// Gives the mask of the n bytes at p (16 <= n < 64), bits from n up 0, from
+// the masks of 16 bytes that mask16 gives (bit j for byte j): 16-byte
+// pieces, the last one ending at the n bytes' end, where it overlaps the
+// one before it and gives the same bits, so no byte outside the n is read.
 template <class Mask16>
 QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t n, Mask16 mask16) {
   uint64_t mask = mask16(p + n - 16) << (n - 16);
@@ -129,8 +133,8 @@ QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t n, Mask16 ma
   return mask;
 }
 
-// The lead bytes, the bytes equal to `key`, among the n bytes at p
-// (16 <= n < 64), as TailMask gives them.
+// Give the masks of the lead bytes, of the bytes equal to `key`, among the
+// n bytes at p (16 <= n < 64), as TailMask makes them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
   return TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
 }
@@ -139,10 +143,10 @@ inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char ke
       p, n, [key](const unsigned char *q) { return static_cast<uint64_t>(KeyMask16(q, key)); });
 }
 
-// The second bytes among the `tail` bytes at p (16 <= tail < 64), as
-// SecondBytes gives them for a block whose bytes past the tail are no lead
-// bytes: the bit just past the tail is set exactly when its last byte is a
-// lone lead byte.  Reads the tail only.
+// Gives the mask of the second bytes among the `tail` bytes at p (16 <=
+// tail < 64), as SecondBytes gives them for a block whose bytes past the
+// tail are no lead bytes: the bit just past the tail is set exactly when
+// its last byte is a lone lead byte.  Reads the tail only.
 inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
   return SecondBytes(LeadMaskTail(p, tail), carry);
 }
@@ -151,16 +155,16 @@ inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t 
 // What the first byte of a block is in the walk that reaches it.
 enum class BlockStart : uint8_t { kCharStart, kSecondByte };
 
-// The character starts among the 64 bytes from p, bit i for p[i], for a
-// walk that reaches p as `first` says.  Reads the 64 bytes from p only; the
-// caller has them in its range.  Lets a search that meets a candidate on a
-// second byte screen the next 64 windows at once.
+// Gives the mask of the character starts among the 64 bytes from p, bit i
+// for p[i], for a walk that reaches p as `first` says.  Reads the 64 bytes
+// from p only; the caller has them in its range.  Lets a search that meets a
+// candidate on a second byte screen the next 64 windows at once.
 inline uint64_t CharStarts64(const unsigned char *p, BlockStart first) {
   uint64_t carry = first == BlockStart::kSecondByte ? 1 : 0;
   return ~SecondBytes(LeadMask(p), &carry);
 }
 
-// The set bits of x.  __builtin_popcountll becomes a call into the
+// Counts the set bits of x.  __builtin_popcountll becomes a call into the
 // compiler's library where no population-count instruction is enabled
 // (x86-64 without -mpopcnt, the baseline build; the AVX2 unit has it),
 // which costs more than the rest of a short walk; summing the bits in
@@ -177,7 +181,7 @@ QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
 #endif
 }
 
-// The index of set bit number k (from 0) of x, which has more than k.
+// Gives the index of set bit number k (from 0) of x, which has more than k.
 // BMI2 deposits bit k straight onto it.
 inline uint32_t NthSetBit(uint64_t x, int32_t k) {
 #if defined(__BMI2__)

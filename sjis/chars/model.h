@@ -22,15 +22,17 @@
 
 #include <stdint.h>
 
-// XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto 0xC0-0xDC: the
-// two intervals become one run of 60 values, tested with one comparison.
+// Tells whether b is a lead byte.  XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF
+// and 0xE0-0xFC onto 0xC0-0xDC: the two intervals become one run of 60
+// values, tested with one comparison.
 inline bool IsLeadByte(unsigned char b) {
   return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C;
 }
 
 constexpr unsigned char kCaseBit = 'a' ^ 'A';
 
-// One comparison each: below 'a' (below 'A') the difference wraps above 25.
+// Tell whether b is a-z, A-Z.  One comparison each: below 'a' (below 'A')
+// the difference wraps above 25.
 inline bool IsAsciiLower(unsigned char b) {
   return static_cast<unsigned char>(b - 'a') <= 'z' - 'a';
 }
@@ -38,31 +40,33 @@ inline bool IsAsciiUpper(unsigned char b) {
   return static_cast<unsigned char>(b - 'A') <= 'Z' - 'A';
 }
 
-// The letter of the other case, for a or A to z or Z.
+// Gives the letter of the other case, for a letter a to z or A to Z.
 inline unsigned char OtherCase(unsigned char letter) {
   return static_cast<unsigned char>(letter ^ kCaseBit);
 }
 
-// a-z give A-Z; every other byte value is returned unchanged.
+// Folds a-z onto A-Z and returns every other byte value unchanged.
 inline unsigned char FoldAscii(unsigned char b) { return IsAsciiLower(b) ? OtherCase(b) : b; }
 
-// Width of the character that starts with byte b: 2 for a lead byte, else 1.
+// Gives the width of the character that starts with byte b: 2 for a lead
+// byte, else 1.
 inline int32_t CharWidth(unsigned char b) { return IsLeadByte(b) ? 2 : 1; }
 
-// Number of characters that begin inside the range (s, n); a lone lead byte
-// at the end counts as one.  0 for n of 0 or less.  The 1-based character
+// Counts the characters that begin inside the range (s, n); a lone lead
+// byte at the end counts as one.  Gives 0 for n of 0 or less.  The 1-based character
 // position of the character at offset q of a text is CountChars(text, q + 1).
 int32_t CountChars(const unsigned char *s, int32_t n);
 
-// Bytes passed after walking at most k characters from s, stopping early at
-// the end of the range.  From 0 to n + 1: n + 1 exactly when the last
-// character passed is a lone lead byte.  0 for k of 0 or less.
+// Walks at most k characters from s, stopping early at the end of the
+// range, and gives the bytes passed: from 0 to n + 1, n + 1 exactly when
+// the last character passed is a lone lead byte.  Gives 0 for k of 0 or
+// less.
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 
-// Where the k-th character from the end of the range (s, n) begins, k = 1
-// the last one (a lone lead byte at the end included); 0 when the range
-// holds k characters or fewer than k, so the first character's start
-// stands for every position beyond the beginning.  n for k of 0 or less.
+// Gives where the k-th character from the end of the range (s, n) begins,
+// k = 1 the last one (a lone lead byte at the end included); 0 when the
+// range holds k characters or fewer than k, so the first character's start
+// stands for every position beyond the beginning; n for k of 0 or less.
 // Near the end (k up to n / 16) it walks back over the k characters only,
 // each run of lead-byte values read at most twice, so a position near the
 // end costs little however long the range; farther it counts from the

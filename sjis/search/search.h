@@ -42,22 +42,23 @@
 #include "sjis/search/shift_table.h"
 #include "sjis/tuning.h"
 
-// The rule over the target's candidates, and two-way once the rule's work
-// outgrows the bytes passed: Search without its first look, for n >= m.
+// Searches as Search does, without its first look, for n >= m: runs the
+// rule over the target's candidates, and two-way once the rule's work
+// outgrows the bytes passed.
 const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start, int32_t n);
 
-// The commonest call, a one-byte key that needs no folding (a separator, a
-// punctuation mark), answered without the scans' set-up: the byte nearest
-// the region's start (its end, backward) is the occurrence when it may
-// begin one there.  Gives its offset, -1 when the byte is absent, or
+// Answers the commonest call, a one-byte key that needs no folding (a
+// separator, a punctuation mark), without the scans' set-up: the byte
+// nearest the region's start (its end, backward) is the occurrence when it
+// may begin one there.  Gives its offset, -1 when the byte is absent, or
 // kUndecided when the scans must decide: the byte lies on a second byte,
 // or it is the one-byte lead-byte pattern that the forward folded search
 // never finds.  Reads each byte of the region at most once and walks back
 // over the lead bytes before the byte found.
 constexpr int64_t kUndecided = -2;
 
-// The key's byte at offset `at` of the region: the occurrence, unless a
-// character search finds it on a second byte.
+// Gives the offset `at` of the key's byte as the occurrence, or kUndecided
+// when a character search finds it on a second byte.
 inline int64_t Decided(const ShiftTable &t, const unsigned char *start, int64_t at) {
   if (t.kind.test == CandidateTest::kAnyByte) return at;
   return IsCharBoundary(start, start + at) ? at : kUndecided;

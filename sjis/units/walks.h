@@ -34,8 +34,9 @@
 // (sjis/tuning.h) ask for the bytes kPrefetchAhead past each block they
 // take, while those lie in the region.  A hint only, nothing is read.
 
-// Of `blocks` turns of two streams, the first ones in which the later
-// stream, at `later`, is still kPrefetchAhead + 64 bytes short of end.
+// Gives how many of `blocks` turns of two streams come first in which the
+// later stream, at `later`, is still kPrefetchAhead + 64 bytes short of
+// end.
 inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, int64_t blocks) {
   const int64_t ahead = (end - later - kPrefetchAhead) / 64;
   return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
@@ -73,15 +74,16 @@ QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const uns
   for (; blocks > 0; blocks--) turn();
 }
 
-// The lead bytes among a block's 64 that begin a character, from its
-// lead-byte mask; *carry as SecondBytes (sjis/chars/blocks.h) takes it.  The
-// same run sum: a run that starts on an odd bit, or at bit 0 after a carry
-// (bit 0 of the odd starts is clear, so the carry joins them without a
-// sum), is cleared by it, one that starts on an even bit kept, and a run's
-// members that begin characters are its odd bits in the first case and its
-// even bits in the second.  Fewer operations than the mask of second bytes,
-// which a count does not need.  The shift drops the block's last bit on
-// purpose: a run that reaches it is carried by the sum.
+// Gives the mask of the lead bytes among a block's 64 that begin a
+// character, from its lead-byte mask; *carry as SecondBytes
+// (sjis/chars/blocks.h) takes it.  The same run sum: a run that starts on an
+// odd bit, or at bit 0 after a carry (bit 0 of the odd starts is clear, so
+// the carry joins them without a sum), is cleared by it, one that starts on
+// an even bit kept, and a run's members that begin characters are its odd
+// bits in the first case and its even bits in the second.  Fewer operations
+// than the mask of second bytes, which a count does not need.  The shift
+// drops the block's last bit on purpose: a run that reaches it is carried
+// by the sum.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint64_t *carry) {
   const uint64_t odd = 0xAAAAAAAAAAAAAAAAULL;
   const uint64_t oddStarts = (lead & ~(lead << 1) & odd) | *carry;
@@ -130,10 +132,10 @@ inline void FinishCount(CharCount *c, const unsigned char *end) {
   c->at = end;
 }
 
-// The characters that begin in the n bytes at s (a lone lead byte at the
-// end counts as one); *second is 1 when s + n is a second byte (the region
-// ends in a lead byte that begins a character), else 0.  Two streams, as
-// TakeTwoStreams takes them.
+// Counts the characters that begin in the n bytes at s (a lone lead byte at
+// the end counts as one); *second is 1 when s + n is a second byte (the
+// region ends in a lead byte that begins a character), else 0.  Two streams,
+// as TakeTwoStreams takes them.
 inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *second) {
   const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
   CharCount a = {s, 0, 0}, b = {mid, 0, 0};
@@ -158,9 +160,9 @@ constexpr int32_t kBlockWalkFrom = kVectorBlockWalkFrom;
 constexpr int32_t kBlockWalkFrom = kPlainBlockWalkFrom;
 #endif
 
-// SkipChars (sjis/chars/model.h) over the n bytes at s: the bytes passed
-// after at most k characters, n + 1 after a lone lead byte.  pos is the
-// offset reached, carry 1 when pos is a second byte.
+// Skips as SkipChars (sjis/chars/model.h) does over the n bytes at s: gives
+// the bytes passed after at most k characters, n + 1 after a lone lead
+// byte.  pos is the offset reached, carry 1 when pos is a second byte.
 QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
   uint32_t pos = 0;
   uint64_t carry = 0;
@@ -204,10 +206,10 @@ struct KeyWalk {
   uint64_t leadBefore;  // 1 when the byte before `at` is a lead byte
 };
 
-// The occurrences among the n bytes at w->at (n = 64, or the last 16 to
-// 63), from their lead-byte and key masks; moves w->at past them.  The
-// shift of the lead mask drops the block's last bit on purpose: leadBefore
-// carries it to the next block.
+// Gives the mask of the occurrences among the n bytes at w->at (n = 64, or
+// the last 16 to 63), from their lead-byte and key masks; moves w->at past
+// them.  The shift of the lead mask drops the block's last bit on purpose:
+// leadBefore carries it to the next block.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lead, uint64_t hits,
                                                         uint32_t n) {
   const uint64_t afterLead = lead << 1 | w->leadBefore;
@@ -237,9 +239,9 @@ inline void LeaveKeyWalk(KeyWalk *w, const unsigned char *end) {
   if (w->at < end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
 }
 
-// The occurrences from w->at up to end: its whole blocks, its last 16 to
-// 63 bytes as one, the last under 16 one by one.  Leaves w->at on end, or
-// on end + 1 when end is a second byte.
+// Counts the occurrences from w->at up to end: its whole blocks, its last
+// 16 to 63 bytes as one, the last under 16 one by one.  Leaves w->at on end,
+// or on end + 1 when end is a second byte.
 inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
   int64_t count = 0;
   while (end - w->at >= 64) count += BitCount(KeyStarts64(w, key));
@@ -254,9 +256,10 @@ inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char 
   return count;
 }
 
-// The occurrences of the key among the n bytes at s, a character start:
-// their number; *second is 1 when s + n is a second byte.  Two walks side
-// by side, as TakeTwoStreams takes them; the last bytes under 16 one by one.
+// Counts the occurrences of the key among the n bytes at s, a character
+// start: their number; *second is 1 when s + n is a second byte.  Two walks
+// side by side, as TakeTwoStreams takes them; the last bytes under 16 one
+// by one.
 inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_t n,
                               uint32_t *second) {
   const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
