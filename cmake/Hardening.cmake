@@ -29,6 +29,11 @@
 #   -z relro -z now               every relocation bound at load time, and
 #                                 the global offset table read-only after it
 #
+# macOS files are hardened by the system's loader: every library is placed
+# anywhere, data is never executable, and an arm64 file runs only signed
+# (cmake/MacOS.cmake); they have no RELRO or property note to ask for, and
+# the stack protector is their one flag here.
+#
 # Windows has no RELRO or property note; its DLLs keep ASLR, high-entropy
 # addresses and NX, the linker's defaults, which tests/check_dll_file.cmake
 # asserts.  Its stack protector is the frame's own guard
@@ -54,6 +59,8 @@ if(QP_HARDENING)
       target_compile_options(plugin_code INTERFACE
         $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
     endif()
+  endif()
+  if(NOT WIN32 AND NOT APPLE)
     check_cxx_compiler_flag(-fcf-protection QP_HAVE_CF_PROTECTION)
     if(QP_HAVE_CF_PROTECTION AND CMAKE_SIZEOF_VOID_P EQUAL 8)
       target_compile_options(plugin_code INTERFACE -fcf-protection)

@@ -1,6 +1,6 @@
 # Settings shared by everything that goes into a plug-in file, and
-# add_plugin(NAME SOURCES...), which makes NAME.so (NAME.dll on Windows) from
-# the frame, the text engine and the given sources.
+# add_plugin(NAME SOURCES...), which makes NAME.so (NAME.dll on Windows,
+# NAME.dylib on macOS) from the frame, the text engine and the given sources.
 #
 # A plug-in runs inside someone else's process: it is built without
 # exceptions and RTTI, hides every symbol but REALPluginMain, and links only
@@ -20,6 +20,7 @@ endif()
 
 set(QP_EXPORTS_MAP ${CMAKE_CURRENT_LIST_DIR}/plugin.map)
 set(QP_EXPORTS_DEF ${CMAKE_CURRENT_LIST_DIR}/plugin.def)
+set(QP_EXPORTS_LIST ${CMAKE_CURRENT_LIST_DIR}/plugin.exp)
 
 # The plug-in file NAME (TARGET in the build) in DIRECTORY, from the frame,
 # the engine objects ENGINE and the given sources.
@@ -33,6 +34,14 @@ function(qp_plugin_file target name directory engine)
     set(suffix .dll)
     set(exports ${QP_EXPORTS_DEF})
     target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
+  elseif(APPLE)
+    # The linker's own options (cmake/MacOS.cmake): the exports list; no
+    # debug-map entries, which would name this build's object files; code
+    # and data that nothing reaches left out.
+    set(suffix .dylib)
+    set(exports ${QP_EXPORTS_LIST})
+    target_link_options(${target} PRIVATE -exported_symbols_list ${QP_EXPORTS_LIST}
+      -install_name @rpath/${name}.dylib -S -dead_strip)
   else()
     set(suffix .so)
     set(exports ${QP_EXPORTS_MAP})
@@ -66,11 +75,28 @@ function(add_plugin_on_unit name unit)
   target_compile_definitions(${name}.${unit} PRIVATE ${ARGN})
 endfunction()
 
+# The path of plug-in NAME's file as the programs of this build load it:
+# the file this build makes, or in the builds that test the macOS files
+# (QP_MACHO_PLUGINS) the universal file (cmake/MacOSFiles.cmake).
+function(qp_plugin_path name out)
+  if(QP_MACHO_PLUGINS)
+    set(${out} ${QP_MACHO_DIR}/${name}.dylib PARENT_SCOPE)
+  else()
+    set(${out} $<TARGET_FILE:${name}> PARENT_SCOPE)
+  endif()
+endfunction()
+
 # For a program that loads this build's plug-in files through the host
 # stand-in (the tests, the benchmarks): their paths as QP_STRINGS_PLUGIN and
 # QP_NTHFIELDS_PLUGIN, and the files built before it.
 function(add_plugin_paths target)
+  qp_plugin_path(Q_Strings strings)
+  qp_plugin_path(Q_NthFields fields)
   target_compile_definitions(${target} PRIVATE
-    QP_STRINGS_PLUGIN="$<TARGET_FILE:Q_Strings>" QP_NTHFIELDS_PLUGIN="$<TARGET_FILE:Q_NthFields>")
-  add_dependencies(${target} Q_Strings Q_NthFields)
+    QP_STRINGS_PLUGIN="${strings}" QP_NTHFIELDS_PLUGIN="${fields}")
+  if(QP_MACHO_PLUGINS)
+    add_dependencies(${target} macos_files)
+  else()
+    add_dependencies(${target} Q_Strings Q_NthFields)
+  endif()
 endfunction()
