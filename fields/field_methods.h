@@ -24,13 +24,13 @@
 
 #include "frame/host_abi.h"
 
-// The bytes of field `fieldNumber`, built straight from the source's text
-// (an existing empty field gives a string of 0 bytes).  A negative number
-// gives field 1.  A null handle for an empty separator, for field 0 and for
-// a field beyond the last.
+// Gives the bytes of field `fieldNumber`, built straight from the source's
+// text (an existing empty field gives a string of 0 bytes).  A negative
+// number gives field 1.  Gives a null handle for an empty separator, for
+// field 0 and for a field beyond the last.
 HostString Q_NthField(HostString source, HostString separator, int32_t fieldNumber);
 
-// The number of fields: 1 for an empty source, 0 for an empty separator.
+// Counts the fields: gives 1 for an empty source, 0 for an empty separator.
 int32_t Q_CountFields(HostString source, HostString separator);
 
 // Gives the position of the first byte of the field that holds byte
@@ -41,9 +41,9 @@ int32_t Q_CountFields(HostString source, HostString separator);
 // position.
 int32_t Q_FieldTop(HostString source, HostString separator, int32_t position);
 
-// The position of the first byte of field `fieldNumber`: 1 for every number
-// of 1 or less, the last field's for a number beyond it (the length + 1
-// after a trailing separator).  0 for an empty separator.
+// Gives the position of the first byte of field `fieldNumber`: 1 for every
+// number of 1 or less, the last field's for a number beyond it (the length
+// + 1 after a trailing separator), 0 for an empty separator.
 int32_t Q_NthFieldTop(HostString source, HostString separator, int32_t fieldNumber);
 
 // Gives the number of the field that holds byte `position` (the host's
@@ -65,18 +65,18 @@ int32_t Q_FieldNumber(HostString source, HostString separator, int32_t position)
 // 'a,b' with ',', field 4 and 'X' gives 'a,b,,X'.  Q_RemoveField gives the
 // source unchanged: there is nothing to remove.
 
-// `value` put in as field n, before the old field n: the text before field
-// n, value, the separator, then field n and everything after it.
+// Puts `value` in as field n, before the old field n: gives the text before
+// field n, value, the separator, then field n and everything after it.
 HostString Q_InsertField(HostString source, HostString separator, int32_t fieldNumber,
                          HostString value);
 
-// The source without field n and one separator next to it: the one after
-// it, or the one before it for the last field.  Removing the only field
-// gives the empty text.
+// Gives the source without field n and one separator next to it: the one
+// after it, or the one before it for the last field.  Removing the only
+// field gives the empty text.
 HostString Q_RemoveField(HostString source, HostString separator, int32_t fieldNumber);
 
-// The source with field n's bytes replaced by `value`; the separators around
-// it stay.
+// Gives the source with field n's bytes replaced by `value`; the separators
+// around it stay.
 HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldNumber,
                          HostString value);
 
