@@ -29,17 +29,17 @@
 
 #include "frame/host_abi.h"
 
-// Give the position of the first occurrence of `find` that begins at
-// position `start` or later and lies wholly inside `source`; 0 when there is
-// none, when `start` is 0 or less, or when `find` is empty.  The character searches
+// Each gives the position of the first occurrence of `find` that begins at
+// position `start` or later and lies wholly inside `source`; 0 when there
+// is none, when `start` is 0 or less, or when `find` is empty.  The character searches
 // accept only occurrences that begin on a character boundary.
 int32_t Q_InStrB(int32_t start, HostString source, HostString find);
 int32_t Q_InStrComp(int32_t start, HostString source, HostString find);
 int32_t Q_InStr(int32_t start, HostString source, HostString find);
 
-// Give the position, counted from the end, of the occurrence nearest the
-// end whose first byte or character lies at position `start` from the end
-// or further toward the beginning.  A start beyond the beginning of the source searches
+// Each gives the position, counted from the end, of the occurrence nearest
+// the end whose first byte or character lies at position `start` from the
+// end or further toward the beginning.  A start beyond the beginning of the source searches
 // from its first character (for the byte search: only a one-byte find can
 // still match there).  They give 0 as the forward searches do.
 int32_t Q_InBackStrB(int32_t start, HostString source, HostString find);
@@ -52,10 +52,10 @@ int32_t Q_InBackStr(int32_t start, HostString source, HostString find);
 // it is.  Never gives a null handle while the host builds strings.
 HostString Q_Mid(HostString source, int32_t start, int32_t length);
 
-// Give the source with its first (Q_Replace) or every (Q_ReplaceAll)
-// non-overlapping occurrence of `oldString` replaced by `newString`.  Give
-// the source unchanged when it or `oldString` is empty, and when memory runs
-// out.
+// Each gives the source with its first (Q_Replace) or every
+// (Q_ReplaceAll) non-overlapping occurrence of `oldString` replaced by
+// `newString`, and the source unchanged when it or `oldString` is empty and
+// when memory runs out.
 HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString);
 HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostString newString);
 
