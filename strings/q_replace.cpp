@@ -76,18 +76,17 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
   if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
   const ByteSpan text = r.text, old = r.old, with = r.with;
   ResultBuffer out;
-  const unsigned char *scan = text.bytes;
-  int32_t remaining = text.length;
+  RegionCursor rest = {text.bytes, text.length};  // the source not yet searched
   bool ok = true;
-  while (const unsigned char *found = Search(r.table, scan, remaining)) {
-    int32_t piece = static_cast<int32_t>(found - scan);
+  while (const unsigned char *found = Search(r.table, rest.start, rest.n)) {
+    int32_t piece = static_cast<int32_t>(found - rest.start);
     if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
-    Put(&out, scan, piece);
+    Put(&out, rest.start, piece);
     Put(&out, with);
-    scan = found + old.length;
-    remaining -= piece + old.length;
+    rest.start = found + old.length;
+    rest.n -= piece + old.length;
   }
-  if (ok && (ok = EnsureRoom(&out, remaining))) Put(&out, scan, remaining);
+  if (ok && (ok = EnsureRoom(&out, rest.n))) Put(&out, rest.start, rest.n);
   if (!ok) {  // the buffer held so far, then the table
     ReleaseResult(&out);
     FreeShiftTable(&r.table);

@@ -5,14 +5,8 @@
 
 #include <stdint.h>
 
+#include "sjis/search/search.h"
 #include "sjis/search/shift_table.h"
-
-// A cursor on a region: its first byte, a character start, and the bytes
-// from there to the region's end.
-struct RegionCursor {
-  const unsigned char *start;
-  int32_t n;
-};
 
 // Passes the occurrences a walk from cursor->start meets when each Search
 // begins right after the occurrence before it (the next byte taken as the

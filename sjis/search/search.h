@@ -42,6 +42,15 @@
 #include "sjis/search/shift_table.h"
 #include "sjis/tuning.h"
 
+// A cursor on the rest of a region, for the walks that search it again and
+// again: its first byte, a character start (the region start, or a byte
+// right after an occurrence), and n, the bytes from there to the region's
+// end.
+struct RegionCursor {
+  const unsigned char *start;
+  int32_t n;
+};
+
 // Searches as Search does, without its first look, for n >= m: runs the
 // rule over the target's candidates, and two-way once the rule's work
 // outgrows the bytes passed.
