@@ -12,9 +12,11 @@
 # universal file as the linker wrote them, the arm64 one with its signature.
 set(QP_MACHO_FILES "" CACHE PATH
   "A folder holding the universal macOS plug-in files to test; empty: make them in this tree")
-set(QP_MACOS_SLICES x86_64 arm64)
+set(QP_MACOS_SLICES x86_64 arm64 CACHE INTERNAL "The slices of the universal files")
+include(${CMAKE_CURRENT_LIST_DIR}/macos-minimum.cmake)
+set(QP_MACOS_MINIMUM ${QP_MACOS_MINIMUM} CACHE INTERNAL "The oldest macOS the files run on")
 # The files' target, as the release manifest names it.
-set(QP_MACOS_TARGET universal-apple-macos11.0)
+set(QP_MACOS_TARGET universal-apple-macos${QP_MACOS_MINIMUM})
 if(QP_MACHO_FILES)
   set(QP_MACHO_DIR ${QP_MACHO_FILES})
   foreach(plugin IN LISTS QP_PLUGINS)

@@ -1,5 +1,5 @@
 # What both macOS toolchain files share; QP_MACOS_ARCH names the slice
-# (x86_64 or arm64), QP_MACOS_ZIG_TARGET zig's name for it.  Each build makes
+# (x86_64 or arm64), QP_MACOS_ZIG_ARCH zig's name for its processor.  Each build makes
 # the thin plug-in files of one slice; cmake/MacOSFiles.cmake joins the two
 # into the universal files.
 #
@@ -10,12 +10,10 @@
 # put every hidden symbol into the export trie and takes no exported-symbols
 # list, and its C++ driver links libc++ and zig's compiler runtime into a
 # library (cmake/MacOS.cmake has the link rule).
-#
-# 11.0 is the oldest macOS the files run on: zig's headers for the older
-# systems do not compile libc++'s <cstring>.  Every Apple-silicon Mac and
-# every Intel Mac still supported runs 11.0 or later.
+# The oldest macOS they run on is cmake/macos-minimum.cmake's.
 set(CMAKE_SYSTEM_NAME Darwin)
-set(QP_MACOS_MINIMUM 11.0)
+include(${CMAKE_CURRENT_LIST_DIR}/macos-minimum.cmake)
+set(QP_MACOS_ZIG_TARGET ${QP_MACOS_ZIG_ARCH}-macos.${QP_MACOS_MINIMUM})
 set(CMAKE_SYSTEM_PROCESSOR ${QP_MACOS_ARCH})
 # Compiler checks compile only: linking a test program would make zig build
 # libc++ from its sources, minutes of work for nothing the plug-ins use.
@@ -40,7 +38,8 @@ if(NOT zig_version STREQUAL "0.11.0")
   message(FATAL_ERROR "${QP_ZIG} is zig ${zig_version}, not 0.11.0: run .ci/install-zig")
 endif()
 get_filename_component(zig_dir ${QP_ZIG} DIRECTORY)
-set(QP_MACOS_LIBSYSTEM ${zig_dir}/lib/libc/darwin/libSystem.11.tbd)
+string(REGEX REPLACE "[.].*" "" major ${QP_MACOS_MINIMUM})
+set(QP_MACOS_LIBSYSTEM ${zig_dir}/lib/libc/darwin/libSystem.${major}.tbd)
 find_program(QP_MACOS_LINKER NAMES ld64.lld ld64.lld-14 HINTS /usr/lib/llvm-14/bin
   DOC "The Mach-O linker")
 if(NOT QP_MACOS_LINKER)

@@ -25,7 +25,7 @@ find_program(QP_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14 HINTS /usr/lib/l
 find_program(QP_LLVM_NM NAMES llvm-nm llvm-nm-14 HINTS /usr/lib/llvm-14/bin REQUIRED)
 string(REPLACE ";" "," slices "${QP_MACOS_SLICES}")
 set(check_args -DOBJDUMP=${QP_LLVM_OBJDUMP} -DNM=${QP_LLVM_NM} -DSLICES=${slices}
-  -DMINIMUM=11.0 -DIMPORTS=${PROJECT_SOURCE_DIR}/host/macho_imports.def)
+  -DMINIMUM=${QP_MACOS_MINIMUM} -DIMPORTS=${PROJECT_SOURCE_DIR}/host/macho_imports.def)
 set(check_script ${CMAKE_CURRENT_SOURCE_DIR}/check_macho_file.cmake)
 foreach(plugin file IN ZIP_LISTS QP_PLUGINS plugin_files)
   add_test(NAME ${plugin}.macho_file COMMAND ${CMAKE_COMMAND} -DPLUGIN=${file} ${check_args} -P ${check_script})
