@@ -68,8 +68,10 @@ QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const uns
   for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(mid, end, blocks) : 0; ahead > 0; ahead--) {
     __builtin_prefetch(a.at + kPrefetchAhead);
     __builtin_prefetch(b.at + kPrefetchAhead);
-    turn();
+    // Counted down before the turn: after it, GCC 12 keeps a stream's carry
+    // one instruction longer on the chain from block to block.
     blocks--;
+    turn();
   }
   for (; blocks > 0; blocks--) turn();
 }
@@ -288,9 +290,14 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
   while (end - w.at >= 16) {
     const unsigned char *block = w.at;
     const uint32_t n = end - block < 64 ? static_cast<uint32_t>(end - block) : 64;
-    const uint64_t hits =
-        n == 64 ? KeyStarts64(&w, key)
-                : KeyStarts(&w, LeadMaskTail(block, n), KeyMaskTail(block, n, key), n);
+    uint64_t lead, hits;
+    if (n == 64) {
+      LeadAndKeyMasks64(block, key, &lead, &hits);
+    } else {
+      lead = LeadMaskTail(block, n);
+      hits = KeyMaskTail(block, n, key);
+    }
+    hits = KeyStarts(&w, lead, hits, n);  // one copy of its boundary test
     if (!hits) continue;
     const int32_t count = BitCount(hits);
     if (count >= k - passed) {
