@@ -9,10 +9,10 @@
 // and sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace
 // avx2 (sjis/units/avx2.cpp), so that no function compiled for AVX2 can
 // stand in for a baseline one.  So all of it is inline, in headers.  A
-// function kept out of line is `__attribute__((noinline)) inline`
-// (LeadRunStartByBlocks), never declared in a header and defined in a
-// .cpp: inside namespace avx2 that declaration would name avx2::X, which no
-// file defines.
+// function to be kept out of line is marked `__attribute__((noinline))
+// inline` (LeadRunStartByBlocks in the baseline), never declared in a
+// header and defined in a .cpp: inside namespace avx2 that declaration
+// would name avx2::X, which no file defines.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
