@@ -3,12 +3,21 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+// The plug-in file at `built`, or the file of the same name in the folder
+// QP_PLUGIN_DIR names: the same benchmark program, run on another build's
+// plug-ins, compares the two builds call for call.
+static std::string PluginPath(const std::string &built) {
+  const char *dir = getenv("QP_PLUGIN_DIR");
+  if (!dir || !*dir) return built;
+  return std::string(dir) + "/" + built.substr(built.find_last_of("/\\") + 1);
+}
+
 host::Host &BenchHost() {
   static host::Host *host = [] {
     auto *h = new host::Host();
     std::string error;
-    for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
-      if (!h->Load(path, &error)) {
+    for (const char *built : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
+      if (!h->Load(PluginPath(built), &error)) {
         fprintf(stderr, "%s\n", error.c_str());
         exit(2);
       }

@@ -1,6 +1,7 @@
 // Forward and backward searches against their peers on the corpus, for
 // needles of 1 to 64 bytes: found once near the far end of the scan, and
-// absent.  Throughput counts the bytes of the whole text.
+// absent.  Throughput counts the bytes of the whole text; each row also
+// names how common the needle's first byte is in the text.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -60,6 +61,19 @@ int64_t Expected(const Workload &w, const std::string &method) {
   return back ? peer::CountChars(w.text, n) - before + 1 : before;
 }
 
+// The share of the text's bytes, in percent, that are the needle's first
+// byte: a filter that tests that byte alone meets a candidate that often.
+double FirstByteShare(const Workload &w) {
+  static std::map<char, double> shares;
+  const char first = w.needle[0];
+  if (!shares.count(first)) {
+    size_t count = 0;
+    for (char c : Corpus()) count += c == first;
+    shares[first] = 100.0 * static_cast<double>(count) / static_cast<double>(Corpus().size());
+  }
+  return shares[first];
+}
+
 void Run(benchmark::State &state, const Workload &w, int64_t want,
          const std::function<int64_t()> &once) {
   int64_t got = once();
@@ -70,6 +84,7 @@ void Run(benchmark::State &state, const Workload &w, int64_t want,
   for (auto _ : state) benchmark::DoNotOptimize(once());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(w.text.size()));
+  state.counters["first_byte_percent"] = FirstByteShare(w);
 }
 
 const char *NameOf(Needle planted) { return planted == kFound ? "found/" : "absent/"; }

@@ -1,12 +1,11 @@
-# The archive of a Windows build: the two plug-in DLLs in Plugins/; the
-# README, whose section "Installing the plug-ins on Windows" is the install
-# note, the licence and the change log; and the method reference in docs/,
-# where the README's links find it.  `cpack` in the build tree writes
-# QPlugins-<version>-<win64|win32>.zip.
+# The archive of a Windows build: the two plug-in DLLs in Plugins/, and the
+# documents (cmake/Documents.cmake) at its top: the README, whose section
+# "Installing the plug-ins on Windows" is the install note, the licence, the
+# change log, and what the README links to, where its links find it.
+# `cpack` in the build tree writes QPlugins-<version>-<win64|win32>.zip.
+include(${PROJECT_SOURCE_DIR}/cmake/Documents.cmake)
 install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-  ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/methods.md DESTINATION docs)
+qp_install_documents(.)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(CPACK_SYSTEM_NAME win64)

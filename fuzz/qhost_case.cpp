@@ -1,14 +1,15 @@
 #include "fuzz/qhost_case.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "tools/qhost/evaluate.h"
+#include "tools/qhost/block_writer.h"
 #include "tools/qhost/line_reader.h"
-#include "tools/qhost/output.h"
 #include "tools/qhost/program.h"
+#include "tools/qhost/show.h"
 #include "tools/qhost/syntax.h"
 #include "tools/qhost/utf8.h"
 
@@ -40,24 +41,30 @@ std::string Unclear(const std::string &what, const std::string &text, size_t col
          message + "\"";
 }
 
-// The interactive mode's way: parsed without variables, evaluated at once.
-std::string Interactive(const qhost::Catalog &catalog, const std::string &text) {
+// The expression mode's way (-e, a script, the prompt): parsed, checked
+// without line and n, run once and shown with its bytes into a writer on
+// /dev/null.
+std::string Expressions(const qhost::Catalog &catalog, const std::string &text) {
   qhost::Expr expr;
   size_t end = 0;
   qhost::SyntaxError syntax;
-  switch (qhost::ParseLine(text, &expr, &end, &syntax)) {
+  switch (qhost::ParseLine(text, &expr, &end, &syntax, qhost::LineVariables())) {
     case qhost::LineKind::kEmpty: return "";
     case qhost::LineKind::kError: return Unclear("-e parse", text, syntax.column, syntax.message);
     case qhost::LineKind::kExpression: break;
   }
   if (end > text.size()) return "-e parse: the end lies beyond the line";
-  if (Lengthening(expr) > kMostLengthening) return "";
-  qhost::Result result;
+  qhost::Program program(catalog.Host());
   qhost::EvalError error;
-  if (!qhost::Evaluate(catalog, expr, &result, &error))
-    return Unclear("-e evaluation", text, error.column, error.message);
+  if (!program.Compile(catalog, expr, qhost::Bindings::kNone, &error))
+    return Unclear("-e check", text, error.column, error.message);
+  if (Lengthening(expr) > kMostLengthening) return "";
+  qhost::Answer answer;
+  if (!program.Run(nullptr, 0, &answer)) return "";  // a join beyond 2 GiB: reported, not shown
+  static qhost::BlockWriter out(open("/dev/null", O_WRONLY | O_CLOEXEC));
   const bool withBytes = true;  // "表" [95 5C]
-  qhost::Show(result, withBytes);
+  qhost::ShowAnswer(answer, withBytes, &out);
+  out.Flush();
   return "";
 }
 
@@ -76,11 +83,11 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
   }
   qhost::Program program(catalog.Host()), line(catalog.Host());
   qhost::EvalError error;
-  if (!program.Compile(catalog, expr, &error))
+  if (!program.Compile(catalog, expr, qhost::Bindings::kLine, &error))
     return Unclear("--each check", text, error.column, error.message);
   if (qhost::ParseLine("line", &identity, &end, &syntax, qhost::LineVariables()) !=
           qhost::LineKind::kExpression ||
-      !line.Compile(catalog, identity, &error))
+      !line.Compile(catalog, identity, qhost::Bindings::kLine, &error))
     return "the expression line does not parse";
   const bool evaluated = Lengthening(expr) <= kMostLengthening;
 
@@ -124,7 +131,7 @@ std::string QhostFault(const qhost::Catalog &catalog, const uint8_t *data, size_
   size_t lf = rest.find('\n');
   const std::string text = rest.substr(0, lf);
   const std::string file = lf == std::string::npos ? "" : rest.substr(lf + 1);
-  std::string fault = Interactive(catalog, text);
+  std::string fault = Expressions(catalog, text);
   if (fault.empty()) fault = Lines(catalog, text, file, size_t{1} + data[0]);
   return fault;
 }

@@ -1,5 +1,5 @@
 // One input of qhost's fuzz target: an expression and a file, through
-// qhost's lexer, parser, checks and evaluation as the interactive mode and
+// qhost's lexer, parser, checks and evaluation as the expression mode and
 // the line mode take them, and through the line reader.
 //
 //   byte 0           the line reader's block size: 1 + its value

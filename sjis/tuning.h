@@ -16,11 +16,12 @@
 
 // Bytes.  A walk over a region this long or longer (counting or skipping
 // characters, a start taken from the end, the field walk of a one-byte
-// separator) goes through the chosen unit's table (sjis/units/choice.h);
-// a shorter one stays in the baseline's inline code, which a call through
-// the table would cost more than it saves.  Rows: the Record/ rows
-// (dictionary lines of some 70 bytes, all below it) and the Walk/ rows
-// (64 MiB, all above it).
+// separator), a stretch of the window filter and a comparison's block skip
+// go through the chosen unit's table (sjis/units/choice.h); a shorter one
+// stays in the baseline's inline code, which a call through the table
+// would cost more than it saves.  Rows: the Record/ rows (dictionary lines
+// of some 70 bytes, all below it) and the Walk/, long-text search and
+// Q_StrComp/ rows (64 MiB, all above it).
 constexpr int32_t kLongWalk = 256;
 
 // Bytes.  The two-stream walks over a region this long or longer, which
@@ -74,7 +75,8 @@ constexpr int32_t kBackRound = 32;
 constexpr int32_t kCountChunk = 256 << 10;
 
 // Bytes.  The field walk of a one-byte separator over a long region counts
-// the occurrences chunk by chunk, chunks this long, until the one that
+// the occurrences chunk by chunk, chunks this long (one byte more when a
+// chunk ends on a lead byte that begins a character), until the one that
 // holds the occurrence it wants, which it then walks while the chunk is in
 // the cache.  Rows: Walk/Q_NthFieldTop/slash, Walk/Q_FieldNumber/slash and
 // Q_NthField/plugin/slash.

@@ -5,9 +5,11 @@
 # call EXPR with its answer; other lines (comments, blank lines) stay as they
 # are.  Options after the fence's word go to qhost: ```qhost --hex
 #
-# A ```console qhost block is a shell session in examples/: each line
-# "$ COMMAND" is run there by bash, with qhost on the PATH and LC_ALL=C, and
-# the lines after it, up to the next command, are its output and messages.
+# A ```console qhost block is a shell session at the top of the source tree,
+# as a reader who followed the README's start runs it there: each line
+# "$ COMMAND" is run by bash, with QHOST first on the PATH as `qhost` and
+# LC_ALL=C, and the lines after it, up to the next command, are its output
+# and messages.
 #
 #   check_doc_examples.sh QHOST DOC            differences make it fail
 #   check_doc_examples.sh --update QHOST DOC   writes qhost's answers into DOC
@@ -16,7 +18,7 @@ update=0
 if [[ ${1:-} == --update ]]; then update=1; shift; fi
 [[ $# -eq 2 ]] || { echo "usage: $0 [--update] QHOST DOC" >&2; exit 2; }
 qhost=$1 doc=$2
-examples=$(cd "$(dirname "$0")/../examples" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # A session: each command of the file $1 after "$ ", then what it writes.
@@ -29,7 +31,7 @@ while IFS= read -r command; do
 done < "$1"
 SESSION
 
-awk -v qhost="$qhost" -v tmp="$tmp" -v examples="$examples" '
+awk -v qhost="$qhost" -v tmp="$tmp" -v top="$top" '
   function quote(s) { gsub(/'\''/, "'\''\\'\'''\''", s); return "'\''" s "'\''" }
   !inblock && /^```qhost( |$)/ {
     print; inblock = 1; session = 0; n++; file = tmp "/block" n; printf "" > file
@@ -41,7 +43,7 @@ awk -v qhost="$qhost" -v tmp="$tmp" -v examples="$examples" '
   inblock && /^```$/ {
     close(file)
     if (session)
-      command = "cd " quote(examples) " && PATH=" quote(tmp "/bin") ":\"$PATH\" LC_ALL=C bash " \
+      command = "cd " quote(top) " && PATH=" quote(tmp "/bin") ":\"$PATH\" LC_ALL=C bash " \
                 quote(tmp "/session") " " quote(file)
     else
       command = quote(qhost) " --echo " options " < " quote(file) " 2>&1"

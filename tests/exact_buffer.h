@@ -1,5 +1,5 @@
-// A heap copy of some bytes with nothing after them, so that the sanitizers
-// report any read past the end of the text.
+// A heap copy of some bytes with nothing before or after them, so that the
+// sanitizers report any read outside the text, at either end.
 #ifndef TESTS_EXACT_BUFFER_H
 #define TESTS_EXACT_BUFFER_H
 
@@ -11,11 +11,14 @@
 
 class ExactBuffer {
  public:
+  // The text is placed at the very end of the allocation, `offset` bytes
+  // after its start (so at its start for 0: an empty text takes one byte,
+  // as malloc may answer a request for none with null).
   explicit ExactBuffer(const std::string &bytes, size_t offset = 0)
-      : base_(static_cast<unsigned char *>(malloc(bytes.size() + offset + 1))),
-        data_(base_ + offset + 1),
+      : base_(
+            static_cast<unsigned char *>(malloc(bytes.size() + offset + (bytes.empty() ? 1 : 0)))),
+        data_(base_ + offset),
         size_(static_cast<int32_t>(bytes.size())) {
-    // The text is placed at the very end of the allocation.
     memcpy(data_, bytes.data(), bytes.size());
   }
   ~ExactBuffer() { free(base_); }

@@ -191,6 +191,14 @@ TEST_F(Locate, LongTextsWithManyFields) {
   EXPECT_EQ(Call("Q_NthFieldTop", {S(source), S("\x5C"), I(20001)}), I(60001));
   EXPECT_EQ(Call("Q_FieldNumber", {S(source), S("\x5C"), I(60000)}), I(20000));
   EXPECT_EQ(Call("Q_FieldTop", {S(source), S("\x5C"), I(60000)}), I(59998));
+  // A long walk counts a one-byte separator 256 KiB at a time: one of these
+  // ends on the lead byte of a character whose second byte is a backslash,
+  // which divides nothing there.
+  const std::string chunked =
+      std::string((256 << 10) - 1, 'x') + Hyo + std::string(1000, 'y') + "\x5C" + "b\x5C" + "c";
+  EXPECT_EQ(Call("Q_NthField", {S(chunked), S("\x5C"), I(2)}), S("b"));
+  EXPECT_EQ(Call("Q_NthFieldTop", {S(chunked), S("\x5C"), I(2)}), I((256 << 10) + 1002 + 1));
+  EXPECT_EQ(Call("Q_CountFields", {S(chunked), S("\x5C")}), I(3));
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
           ASSERT_EQ(unit->countKeyStarts(key, buffer.data(), q, &second),
                     static_cast<int64_t>(ends.size()))
               << unit->name << " " << key << " in " << q;
+          ASSERT_EQ(second, after[chars] > q ? 1u : 0u) << unit->name << " " << key << " in " << q;
           for (int64_t k : {int64_t{1}, static_cast<int64_t>(ends.size() / 2), INT64_MAX}) {
             if (k < 1) continue;  // the walk passes one occurrence or more
             OccurrenceWalk walk = {buffer.data(), static_cast<int32_t>(q), nullptr};
@@ -182,6 +183,179 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
           }
         }
 #endif
+      }
+    }
+  }
+}
+
+#if QP_SEARCH_VECTOR
+// Whether the window at c passes every byte the filter tests, one by one.
+bool PassesEveryTestedByte(const WindowFilter &f, const unsigned char *c) {
+  for (int k = 0; k < (f.third ? 3 : 2); k++)
+    if ((c[f.at[k]] | f.caseBits[k]) != f.value[k]) return false;
+  return true;
+}
+
+// Each unit's window filter over long stretches against the filter's test
+// window by window, from every start around the 16-, 32- and 64-window
+// block edges and up to every end near them: keys cut from the text (so
+// windows pass everywhere), keys whose first or last byte is a lead byte
+// or 0x5C, letters in both cases folded, and keys of one byte that is
+// repeated.  Then each unit's block skip against the first differing byte,
+// for a difference at every offset of a long stretch.
+TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
+  std::mt19937 rng(31);
+  const std::string text = MakeText(rng, 1400);
+  ExactBuffer buffer(text);
+  const unsigned char *t = buffer.data();
+  const int64_t n = static_cast<int64_t>(text.size());
+  std::vector<std::string> keys = {"\x82\xA0", "\x5C/a",   "a\x5C",  "\x88\x9F\x88",
+                                   "xyz\x5C",  "abcdefgh", "AaAaAa", "aaaa",
+                                   "/",        "A"};
+  for (size_t at : {size_t{100}, size_t{377}, size_t{901}})
+    for (size_t m : {size_t{2}, size_t{3}, size_t{5}, size_t{17}, size_t{40}, size_t{70}})
+      keys.push_back(text.substr(at, m));
+  std::vector<int64_t> edges;
+  for (int64_t e : {0, 16, 32, 64, 96, 128})
+    for (int64_t d = -2; d <= 2; d++)
+      if (e + d >= 0) edges.push_back(e + d);
+  for (const WalkUnit *unit : RunnableUnits()) {
+    for (const std::string &key : keys) {
+      const int32_t m = static_cast<int32_t>(key.size());
+      for (Folding folding : {Folding::kExact, Folding::kAsciiFolded}) {
+        std::string source = key;  // a folded key folds what the filter is made of
+        if (folding == Folding::kAsciiFolded)
+          for (char &c : source) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
+        WindowFilter f;
+        MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(source.data()), m, folding);
+        for (int64_t cut : edges) {  // the region's end, cut back
+          const int64_t last = n - cut - m;
+          for (int64_t from : edges) {
+            if (last - from < kLongWalk) continue;
+            int64_t want = from;
+            while (want <= last && !PassesEveryTestedByte(f, t + want)) want++;
+            ASSERT_EQ(static_cast<int64_t>(unit->nextPassingWindow(f, t, from, last)), want)
+                << unit->name << " " << Hex(key) << " from " << from << " to " << last;
+            const int64_t top = last - from;
+            if (top < kLongWalk) continue;
+            want = top;
+            while (want >= 0 && !PassesEveryTestedByte(f, t + want)) want--;
+            ASSERT_EQ(unit->previousPassingWindow(f, t, top), want)
+                << unit->name << " " << Hex(key) << " back from " << top;
+          }
+        }
+      }
+    }
+    for (uint32_t i : {16u, 17u, 31u}) {
+      for (uint32_t d = i; d <= static_cast<uint32_t>(n); d++) {
+        std::string other = text;
+        if (d < other.size()) other[d] = static_cast<char>(other[d] ^ 0x40);
+        ExactBuffer b(other);
+        ASSERT_EQ(unit->firstDifference(t, b.data(), i, static_cast<uint32_t>(n)), d)
+            << unit->name << " from " << i;
+      }
+    }
+  }
+}
+#endif
+
+// A text for the walks' edges: `n` bytes of MakeText with, at each offset e
+// of `edges`, one shape that a walk must take across an edge: the key on e
+// or just before it, or on e as the second byte of a character begun by a
+// lead byte at e - 1 (alone, or the last of an odd run), or after an even
+// run of lead bytes, where it begins a character.  The byte before each
+// shape is no lead byte, so that the shape means what it says whatever the
+// random bytes before it.  A region cut at e then ends on a lone lead byte
+// in the second-byte shapes.
+enum class Shape { kKeyOn, kKeyBefore, kSecondByte, kOddRun, kEvenRun };
+constexpr Shape kShapes[] = {Shape::kKeyOn, Shape::kKeyBefore, Shape::kSecondByte, Shape::kOddRun,
+                             Shape::kEvenRun};
+
+std::string EdgeText(std::mt19937 &rng, size_t n, const std::vector<int32_t> &edges, Shape shape,
+                     char key) {
+  std::string text = MakeText(rng, n);
+  for (int32_t edge : edges) {
+    const size_t e = static_cast<size_t>(edge);
+    std::string piece;
+    switch (shape) {
+      case Shape::kKeyOn: piece = std::string("x") + key; break;
+      case Shape::kKeyBefore: piece = std::string("x") + key + "x"; break;
+      case Shape::kSecondByte: piece = std::string("x\x82") + key; break;
+      case Shape::kOddRun: piece = std::string("x\x88\x88\x88\x88\x88") + key; break;
+      case Shape::kEvenRun: piece = std::string("x\x88\x88\x88\x88") + key; break;
+    }
+    // The shape's last key lands on e (just before it for kKeyBefore).
+    const size_t at = e + 1 - piece.size();
+    if (at < text.size() && at + piece.size() <= text.size()) text.replace(at, piece.size(), piece);
+  }
+  return text;
+}
+
+// Every unit's walks, and the engine's, on regions that end at and around
+// each edge where a walk changes course (a 16-byte piece, a 64-byte block,
+// the long walks' threshold, where two streams meet, and their threshold),
+// with each shape on every edge: the key's occurrences and the second byte
+// carried to the end of the region and across every edge.
+TEST(Units, EveryRunnableUnitWalksEveryEdgeAsTheCharacterWalkDoes) {
+  std::mt19937 rng(25);
+  const int32_t n = 4200;
+  const std::vector<int32_t> edges = {16, 32, 48, 64, 80, 128, 256, 512, 1024, 2048, n / 2};
+  for (Shape shape : kShapes) {
+    for (char key : {'/', '\\'}) {
+      const std::string text = EdgeText(rng, n, edges, shape, key);
+      ExactBuffer buffer(text);
+      const std::vector<int64_t> after = Walk(text);
+      std::vector<int32_t> lengths;
+      for (int32_t e : edges)
+        for (int32_t q : {e - 1, e, e + 1, e + 2, 2 * e - 1, 2 * e, 2 * e + 1})
+          if (q <= n) lengths.push_back(q);
+      lengths.push_back(n);
+      for (int32_t q : lengths) {
+        const int32_t chars = CharsBefore(after, q);
+        const uint32_t wantSecond = after[chars] > q ? 1u : 0u;
+        ASSERT_EQ(CountChars(buffer.data(), q), chars) << q;
+        for (int32_t k : {1, 16, 32, chars / 2, chars - 1, chars})
+          if (k >= 1) {
+            ASSERT_EQ(SkipChars(buffer.data(), q, k), after[std::min(k, chars)])
+                << k << " in " << q;
+            ASSERT_EQ(CharStartFromEnd(buffer.data(), q, k), after[std::max(chars - k, 0)])
+                << k << " from the end of " << q;
+          }
+        for (const WalkUnit *unit : RunnableUnits()) {
+          uint32_t second = 2;
+          ASSERT_EQ(unit->countChars(buffer.data(), q, &second), chars) << unit->name << " " << q;
+          ASSERT_EQ(second, wantSecond) << unit->name << " " << q;
+#if QP_SEARCH_VECTOR
+          const unsigned char k1 = static_cast<unsigned char>(key);
+          std::vector<const unsigned char *> ends;  // after each occurrence
+          for (int32_t c = 0; c < chars; c++)
+            if (text[after[c]] == key) ends.push_back(buffer.data() + after[c] + 1);
+          second = 2;
+          ASSERT_EQ(unit->countKeyStarts(k1, buffer.data(), q, &second),
+                    static_cast<int64_t>(ends.size()))
+              << unit->name << " " << q;
+          ASSERT_EQ(second, wantSecond) << unit->name << " " << q;
+          const int64_t total = static_cast<int64_t>(ends.size());
+          for (int64_t k : {int64_t{1}, total / 2, total, total + 1}) {
+            if (k < 1) continue;
+            OccurrenceWalk walk = {buffer.data(), static_cast<int32_t>(q), nullptr};
+            const int64_t passed = unit->passKeyBlocks(k1, &walk, k);
+            ASSERT_LE(passed, std::min(k, total)) << unit->name << " " << q;
+            ASSERT_EQ(walk.at + walk.n, buffer.data() + q) << unit->name << " " << q;
+            if (passed > 0) {
+              ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << q;
+            }
+            // Short of k, the walk stops on a character start, or at the
+            // end, with fewer than 16 bytes left.
+            if (passed < k) {
+              ASSERT_LT(walk.n, 16) << unit->name << " " << q;
+              ASSERT_TRUE(walk.n == 0 || IsCharBoundary(buffer.data(), walk.at))
+                  << unit->name << " stops on a second byte at " << walk.at - buffer.data()
+                  << " of " << q;
+            }
+          }
+#endif
+        }
       }
     }
   }
@@ -269,6 +443,47 @@ TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
              p = found + key.size())
           ASSERT_EQ(found + key.size(), ends[count++]);
         ASSERT_EQ(count, total);
+      }
+      FreeShiftTable(&table);
+    }
+  }
+}
+
+// The field walk's chunks (kPassChunk) with each shape on every edge of
+// them and on their middles, where two streams meet: for every k that the
+// occurrences before an edge make, so that a chunk holds exactly the k-th
+// occurrence, the one before it or the one after it, against the character
+// walk.
+TEST(LongWalks, PassOccurrencesAcrossEveryChunkEdge) {
+  std::mt19937 rng(2525);
+  const int32_t n = 5 * kPassChunk / 2 + 777;
+  std::vector<int32_t> edges;
+  for (int32_t half = 1; half <= 5; half++) edges.push_back(half * kPassChunk / 2);
+  for (Shape shape : kShapes) {
+    for (char key : {'/', '\\'}) {
+      const std::string text = EdgeText(rng, n, edges, shape, key);
+      ExactBuffer buffer(text), find(std::string(1, key));
+      const std::vector<int64_t> after = Walk(text);
+      std::vector<const unsigned char *> ends;  // after each occurrence
+      for (size_t c = 0; c + 1 < after.size(); c++)
+        if (text[after[c]] == key) ends.push_back(buffer.data() + after[c] + 1);
+      const int64_t total = static_cast<int64_t>(ends.size());
+      std::vector<int64_t> ks = {1, total, total + 1, INT64_MAX};
+      for (int32_t e : edges) {
+        const int64_t before = std::lower_bound(ends.begin(), ends.end(), buffer.data() + e + 1) -
+                               ends.begin();  // those that begin below e
+        for (int64_t d : {-1, 0, 1}) ks.push_back(before + d);
+      }
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, find.data(), 1, kFindCharsFolded));
+      for (int64_t k : ks) {
+        if (k < 1) continue;
+        RegionCursor cursor = {buffer.data(), n};
+        const int64_t passed = PassOccurrences(table, &cursor, k);
+        ASSERT_EQ(passed, std::min(k, total)) << Hex(std::string(1, key)) << " k " << k;
+        ASSERT_EQ(cursor.start, passed > 0 ? ends[passed - 1] : buffer.data())
+            << Hex(std::string(1, key)) << " k " << k << " of " << total;
+        ASSERT_EQ(cursor.start + cursor.n, buffer.data() + n) << Hex(std::string(1, key));
       }
       FreeShiftTable(&table);
     }

@@ -16,7 +16,7 @@ endforeach()
 add_executable(macho_loader_test macho_loader_test.cpp)
 add_plugin_paths(macho_loader_test)
 target_link_libraries(macho_loader_test PRIVATE plugin_test_support GTest::gtest_main)
-gtest_discover_tests(macho_loader_test)
+qp_discover_tests(macho_loader_test)
 
 if(QP_MACHO_FILES)
   return()  # the files' tests belong to the tree that makes them

@@ -34,26 +34,50 @@ std::string Slurp(const std::string &path) {
   return s.str();
 }
 
+// A folder of this process's own for the files each test writes (tests run
+// in parallel, and other users' files may lie in the temporary folder),
+// made at the first call and removed at exit, when its files are gone.
+const std::string &PrivateFolder() {
+  static const std::string folder = [] {
+    std::string name = ::testing::TempDir() + "qhost_cli_XXXXXX";
+    if (!mkdtemp(name.data())) abort();
+    static std::string removed = name;
+    atexit([] { rmdir(removed.c_str()); });
+    return name;
+  }();
+  return folder;
+}
+
 std::string TempFile(const std::string &name, const std::string &content) {
-  std::string path = ::testing::TempDir() + "qhost_cli_" + std::to_string(getpid()) + "_" + name;
+  std::string path = PrivateFolder() + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
 
-// Runs qhost with `args`, `input` on its standard input.
-Outcome Qhost(const std::vector<std::string> &args, const std::string &input = "") {
+// Where qhost's standard output goes: a file, which is then read; a full
+// disk (/dev/full); or nowhere, the descriptor closed.
+enum class Out { kFile, kFull, kClosed };
+
+// Runs `program` (qhost unless named) with `args`, `input` on its standard
+// input.
+Outcome Qhost(const std::vector<std::string> &args, const std::string &input = "",
+              Out to = Out::kFile, const char *program = QHOST_PROGRAM) {
   std::string in = TempFile("in", input), out = TempFile("out", ""), err = TempFile("err", "");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_TRUNC, 0);
+  if (to == Out::kClosed)
+    posix_spawn_file_actions_addclose(&files, 1);
+  else
+    posix_spawn_file_actions_addopen(&files, 1, to == Out::kFull ? "/dev/full" : out.c_str(),
+                                     O_WRONLY | O_TRUNC, 0);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
-  std::vector<char *> argv{const_cast<char *>(QHOST_PROGRAM)};
+  std::vector<char *> argv{const_cast<char *>(program)};
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
   Outcome o;
-  if (posix_spawn(&pid, QHOST_PROGRAM, &files, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program, &files, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -87,6 +111,10 @@ TEST(QhostCli, AnswersExpressions) {
       {{"-e", "Nil", "-e", "\"\"", "-e", "&h80000000 ' no call"},
        "Nil\n\"\"\n"
        "-2147483648\n"},
+      // A null String joins as the empty one, as in the line mode.
+      {{"-e", "Nil + \"x\"", "-e", "Q_NthField(\"c\", \",\", 2) + \"!\""}, "\"x\"\n\"!\"\n"},
+      {{"-e", "\"a\" + &b\"09 5C 22\""}, "\"a\\x09\\\"\"\"\n"},  // a tab, a backslash, a quote
+      {{"-eQ_Mid(\"abc\", 2, 1)"}, "\"b\"\n"},                   // -e's value joined
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);
@@ -150,6 +178,12 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
       {"Q_Mid(\"a\" + 1, 1, 1)", "column 13: \"+\" joins strings, not an Integer"},
       {"Q_Mid(\"a\", 2147483648, 1)", "column 12: 2147483648 is out of the Integer range"},
       {"Q_Mid(\"a\", 1, 1", "column 16: \",\" or \")\" was expected, not the end of the line"},
+      // line and n, as the line mode knows them, have no value here.
+      {"Q_Mid(line, 1, 1)", "-e 1: column 7: line has a value only in --each and --filter"},
+      {"Q_Mid(\"a\", N, 1)", "column 12: N has a value only in --each and --filter"},
+      {"Q_Mid(lin, 1, 1)",
+       "column 7: no variable named lin (--each and --filter know line and n); a call is "
+       "written lin(...)"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost({"-e", c.expression, "-e", "Q_Mid(\"ok\", 1, 2)"});
@@ -159,33 +193,163 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
   }
 }
 
+// A usage error is one line and the pointer to --help, with status 2 and
+// nothing on standard output; so is a plug-in file that cannot be loaded,
+// without the pointer.
 TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
+  const std::string kTry = "Try 'qhost --help' for more information.\n";
   const struct {
     std::vector<std::string> args;
-    const char *message;
+    std::string err;
   } cases[] = {
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"-e"}, "-e needs an expression"},
-      {{"--plugin"}, "--plugin needs a file"},
-      {{"/nonexistent/script.bas"}, "cannot read /nonexistent/script.bas"},
+      {{"--bogus"}, "qhost: unknown option --bogus\n" + kTry},
+      {{"-x", "-e", "1"}, "qhost: unknown option -x\n" + kTry},
+      {{"-e"}, "qhost: -e needs an expression\n" + kTry},
+      {{"--plugin"}, "qhost: --plugin needs a file\n" + kTry},
+      {{"--each"}, "qhost: --each needs an expression\n" + kTry},
+      {{"--list=yes"}, "qhost: --list takes no value\n" + kTry},
+      {{"--sep", ",", "-e", "1"}, "qhost: --sep goes with --each\n" + kTry},
+      {{"--utf8", "-e", "1"}, "qhost: --utf8 goes with --each or --filter\n" + kTry},
+      {{"--filter", "1", "--sep", ","},
+       "qhost: --sep does not go with --filter, which writes the lines themselves\n" + kTry},
+      {{"--echo", "--each", "1"},
+       "qhost: --echo does not go with --each, which writes the answers alone\n" + kTry},
+      {{"--list", "--each", "line"}, "qhost: --list does not go with --each\n" + kTry},
+      {{"--filter", "1", "--list"}, "qhost: --list does not go with --filter\n" + kTry},
+      {{"--each", "1", "--filter", "1"},
+       "qhost: one --each or --filter, not --each and --filter\n" + kTry},
+      {{"--each", "line", "--sep", "é"},
+       "qhost: --sep: the text has no CP932 form for U+00E9 (é); write such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--each", "line", "--sep=&b\"8\""},
+       "qhost: --sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\"\n" +
+           kTry},
       {{"--plugin", "/nonexistent/Q_X.so", "-e", "1"},
-       "plug-in file /nonexistent/Q_X.so does not exist"},
-      {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"}, "has no REALPluginMain"},
-      {{"--plugin", QHOST_PROGRAM, "-e", "1"}, "cannot load plug-in file"},
-      {{"--each"}, "--each needs an expression"},
-      {{"--sep", ",", "-e", "1"}, "--sep goes with --each or --filter"},
-      {{"--utf8", "-e", "1"}, "--utf8 goes with --each or --filter"},
-      {{"--filter", "1", "--sep", ","}, "--sep joins the answers of --each"},
-      {{"--echo", "--each", "1"}, "--echo is not for --each"},
-      {{"--each", "1", "--filter", "1"}, "one --each or --filter, not --each and --filter"},
-      {{"--each", "line", "--sep", "é"}, "--sep: the text has no CP932 form for U+00E9 (é)"},
+       "qhost: plug-in file /nonexistent/Q_X.so does not exist\n"},
+      {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"},
+       "qhost: plug-in file " QHOST_NO_MAIN_PLUGIN " has no REALPluginMain\n"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);
     EXPECT_EQ(o.status, 2) << c.args[0];
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args[0] << "\n" << o.err;
+    EXPECT_EQ(o.err, c.err) << c.args[0];
     EXPECT_EQ(o.out, "");
   }
+  Outcome o = Qhost({"--plugin", QHOST_PROGRAM, "-e", "1"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("cannot load plug-in file"), std::string::npos) << o.err;
+}
+
+TEST(QhostCli, HelpAndVersion) {
+  for (const char *help : {"--help", "-h"}) {
+    Outcome o = Qhost({"-e", "1", help, "--bogus"});  // ends the parse where it stands
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.substr(0, 14), "usage: qhost [");
+    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an\nerror."),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.err, "");
+  }
+  for (const char *version : {"--version", "-V"}) {
+    Outcome o = Qhost({version});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "qhost (QPlugins) " QP_VERSION "\n");
+  }
+}
+
+// Every way a run can fail ends with a status that says so, in every mode:
+// a write that fails, at once or when the output is closed; an input that
+// cannot be read; and --filter's statuses as grep's.
+TEST(QhostCli, ExitStatusesNeverReportAFailureAsSuccess) {
+  const std::string kFull = "qhost: cannot write the output: No space left on device\n";
+  const std::string kClosed = "qhost: cannot write the output: Bad file descriptor\n";
+  const std::string script = TempFile("script.bas", "Q_Mid(\"abc\", 2, 1)\n");
+  const struct {
+    const char *what;
+    std::vector<std::string> args;
+    std::string input;
+    Out to;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"-e on a full disk", {"-e", "\"x\""}, "", Out::kFull, 1, "", kFull},
+      {"a script echoed", {"--echo", script}, "", Out::kFull, 1, "", kFull},
+      {"standard input", {}, "1\n", Out::kFull, 1, "", kFull},
+      {"--list", {"--list"}, "", Out::kFull, 1, "", kFull},
+      {"--help", {"--help"}, "", Out::kFull, 1, "", kFull},
+      {"--version", {"--version"}, "", Out::kFull, 1, "", kFull},
+      {"--each", {"--each", "line"}, "a\n", Out::kFull, 1, "", kFull},
+      {"--filter", {"--filter", "1"}, "a\n", Out::kFull, 2, "", kFull},
+      {"standard output closed", {"-e", "1"}, "", Out::kClosed, 1, "", kClosed},
+      {"standard output closed, nothing to write",
+       {"-e", "' nothing"},
+       "",
+       Out::kClosed,
+       0,
+       "",
+       ""},
+      {"a directory as a script",
+       {"/", "-e", "1"},
+       "",
+       Out::kFile,
+       1,
+       "1\n",
+       "qhost: cannot read /: Is a directory\n"},
+      {"a missing script, then the rest",
+       {"/nonexistent/x.bas", "-e", "1"},
+       "",
+       Out::kFile,
+       1,
+       "1\n",
+       "qhost: cannot read /nonexistent/x.bas: No such file or directory\n"},
+      {"--each: a bad expression",
+       {"--each", "Q_Mid(line)"},
+       "a\n",
+       Out::kFile,
+       1,
+       "",
+       "qhost: --each: column 1: Q_Mid takes 3 arguments, not 1; the declaration is "
+       "Q_Mid(source As String, start As Integer, length As Integer) as String\n"},
+      {"--filter: a line kept",
+       {"--filter", "Q_InStr(1, line, \"b\")"},
+       "a\nb\n",
+       Out::kFile,
+       0,
+       "b\n",
+       ""},
+      {"--filter: none kept",
+       {"--filter", "Q_InStr(1, line, \"z\")"},
+       "a\nb\n",
+       Out::kFile,
+       1,
+       "",
+       ""},
+      {"--filter: nothing read", {"--filter", "1"}, "", Out::kFile, 1, "", ""},
+      {"--filter: a bad expression",
+       {"--filter", "Q_Mid(line)"},
+       "a\n",
+       Out::kFile,
+       2,
+       "",
+       "qhost: --filter: column 1: Q_Mid takes 3 arguments, not 1; the declaration is "
+       "Q_Mid(source As String, start As Integer, length As Integer) as String\n"},
+      {"--filter: a line kept, a file not read",
+       {"--filter", "1", "-", "/"},
+       "a\n",
+       Out::kFile,
+       2,
+       "a\n",
+       "qhost: cannot read /: Is a directory\n"},
+  };
+  for (const auto &c : cases) {
+    Outcome o = Qhost(c.args, c.input, c.to);
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    if (c.to == Out::kFile) {
+      EXPECT_EQ(o.out, c.out) << c.what;
+    }
+  }
+  unlink(script.c_str());
 }
 
 TEST(QhostCli, ListsEveryDeclarationByPlugIn) {
@@ -208,9 +372,37 @@ TEST(QhostCli, LoadsTheBuiltPlugInsByDefault) {
   EXPECT_NE(o.out.find(std::string(QP_NTHFIELDS_PLUGIN) + "\n"), std::string::npos) << o.out;
 }
 
+void Copy(const std::string &from, const std::string &to, mode_t mode) {
+  std::ofstream(to, std::ios::binary) << Slurp(from);
+  chmod(to.c_str(), mode);
+}
+
+// A qhost copied out of its build tree takes the plug-ins in ../Plugins
+// beside itself, never the build tree's, and names where it looked when
+// there are none.
+TEST(QhostCli, FindsThePlugInsBesideItselfAndNamesWhatItTried) {
+  std::string top = ::testing::TempDir() + "qhost_copy_" + std::to_string(getpid());
+  for (const char *dir : {"", "/bin", "/Plugins"}) mkdir((top + dir).c_str(), 0700);
+  std::string program = top + "/bin/qhost", strings = top + "/Plugins/Q_Strings.so";
+  Copy(QHOST_PROGRAM, program, 0700);
+  Outcome none = Qhost({"-e", "1"}, "", Out::kFile, program.c_str());
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "qhost: no plug-in file found: no Q_Strings.so and Q_NthFields.so in " + top +
+                          "/bin/../Plugins; name one with --plugin FILE\n");
+  Copy(QP_STRINGS_PLUGIN, strings, 0600);
+  Outcome found =
+      Qhost({"--list", "-e", "Q_Mid(\"日本語\", 2, 1)"}, "", Out::kFile, program.c_str());
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out.substr(0, strings.size() + 1), strings + "\n");
+  EXPECT_EQ(found.out.find(QP_NTHFIELDS_PLUGIN), std::string::npos) << found.out;
+  EXPECT_EQ(found.out.substr(found.out.size() - 6), "\"本\"\n");
+  for (const std::string &f : {program, strings}) unlink(f.c_str());
+  for (const char *dir : {"/bin", "/Plugins", ""}) rmdir((top + dir).c_str());
+}
+
 // At a terminal: a prompt, answers, and the history kept for the next session.
 TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
-  std::string home = ::testing::TempDir() + "qhost_home_" + std::to_string(getpid());
+  std::string home = PrivateFolder() + "/home";
   mkdir(home.c_str(), 0700);
   int terminal = -1;
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -233,7 +425,9 @@ TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
         return true;
       }
       pollfd ready{terminal, POLLIN, 0};
-      if (poll(&ready, 1, 10000) <= 0) return false;  // a hung prompt fails, not hangs
+      // A hung prompt fails, not hangs: after two minutes, far beyond what
+      // the slowest build on a loaded machine takes.
+      if (poll(&ready, 1, 120000) <= 0) return false;
       ssize_t n = read(terminal, buffer, sizeof buffer);
       if (n <= 0) return false;
       seen.append(buffer, static_cast<size_t>(n));
@@ -283,7 +477,7 @@ std::string Substituted(std::string s, const std::vector<std::string> &paths) {
 }
 
 void Check(const LineCase &c) {
-  std::vector<std::string> paths = {::testing::TempDir() + "qhost_cli_absent"};
+  std::vector<std::string> paths = {PrivateFolder() + "/absent"};  // never made
   for (size_t i = 0; i < c.files.size(); i++)
     paths.push_back(TempFile("file" + std::to_string(i + 1), c.files[i]));
   std::vector<std::string> args;
@@ -335,11 +529,11 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "qhost: cannot read %0: No such file or directory\nqhost: cannot read /: Is a directory\n"},
       {"bad expressions, each reported, before any file is read",
        {"--each", "Q_NthField(line, \"/\")", "-e", "Q_Mid(lines, 1, 1)", "-e", "Q_Mid(line, n, \"1\")",
-        "-e", "Q_Midd(line)", "-e", "line + n", "-e", "", "%0"}, {}, "", "", 2,
+        "-e", "Q_Midd(line)", "-e", "line + n", "-e", "", "%0"}, {}, "", "", 1,
        "qhost: --each: column 1: Q_NthField takes 3 arguments, not 2; the declaration is "
        "Q_NthField(source As String, separator As String, fieldNumber As Integer) as String\n"
-       "qhost: -e 1: column 7: no variable named lines (the variables are line and n); a call is "
-       "written lines(...)\n"
+       "qhost: -e 1: column 7: no variable named lines (--each and --filter know line and n); a "
+       "call is written lines(...)\n"
        "qhost: -e 2: column 16: argument 3 of Q_Mid (length) must be an Integer, not a String; "
        "the declaration is Q_Mid(source As String, start As Integer, length As Integer) as String\n"
        "qhost: -e 3: column 1: no method named Q_Midd is registered; nearest: Q_Mid\n"
@@ -353,11 +547,18 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        {"ab\nb\nA,B\r\na"}, "", "ab\nA,B\r\n", 0, ""},
       {"--sep, typed in UTF-8, written in CP932", {"--each", "line", "-e", "n", "--sep", "、", "%1"},
        {"a\nb"}, "", "a\x81\x41" "1\nb\x81\x41" "2", 0, ""},
+      {"--sep as bytes", {"--each", "line", "-e", "n", "--sep", "&b\"00 5C\"", "%1"}, {"a\n"}, "",
+       std::string("a\0\\1\n", 5), 0, ""},
+      {"--sep as bytes, with --utf8", {"--utf8", "--each", "line", "-e", "n", "--sep=&b\"81\"", "%1"},
+       {"\x95\x5C\n"}, "", "表\x81" "1\n", 0, ""},
       {"a null String is an empty answer, and joins as the empty text",
-       {"--each", "Q_NthField(line, \"/\", 3)", "-e", "Q_NthField(line, \"/\", 3) + \"!\"", "%1"},
-       {"a/b\n"}, "", "\t!\n", 0, ""},
+       {"--each", "Q_NthField(line, \"/\", 3)", "-e", "Q_NthField(line, \"/\", 3) + \"!\"", "-e",
+        "Nil + \"!\"", "%1"},
+       {"a/b\n"}, "", "\t!\t!\n", 0, ""},
       {"--utf8", {"--utf8", "--each", "line", "%1"}, {"\x95\x5C\nab\x82\r\n"}, "",
        "表\nab\\x82\r\n", 0, ""},
+      {"--utf8: a tab and a backslash as themselves, other controls escaped",
+       {"--utf8", "--each", "line", "%1"}, {"a\tb\\\x01\r\n"}, "", "a\tb\\\\x01\r\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
       {"a line of 100 MiB", {"--each", "Q_NthField(line, \",\", 2)", "%1"},
        {huge + ",end\r\nnext,x\n"}, "", "end\r\nx\n", 0, ""},
@@ -366,45 +567,61 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   for (const LineCase &c : cases) Check(c);
 }
 
-// A reader that goes away (| head) ends the run without a message: SIGPIPE
-// ends it, as it ends cat and grep, or, where SIGPIPE is ignored, the run
-// stops at the failed write with status 1.
-TEST(QhostCli, LineModeEndsQuietlyWhenTheReaderGoesAway) {
-  std::string many = "line\n";
+// A reader that goes away (| head) ends the run without a message, in every
+// mode: SIGPIPE ends it, as it ends cat and grep, or, where SIGPIPE is
+// ignored, the run stops at the failed write with the status of one.
+TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
+  std::string many = "line\n", calls = "\"line\"\n";
   while (many.size() < (size_t{8} << 20)) many += many;  // far more than a pipe holds
-  std::string path = TempFile("many", many), err = TempFile("err", "");
+  while (calls.size() < (size_t{1} << 20)) calls += calls;
+  std::string path = TempFile("many", many), script = TempFile("calls", calls),
+              err = TempFile("err", "");
   const struct {
-    void (*disposition)(int);
-    int status;
-  } cases[] = {{SIG_DFL, 128 + SIGPIPE}, {SIG_IGN, 1}};
-  for (const auto &c : cases) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
-    const char *argv[] = {QHOST_PROGRAM, "--each", "line", path.c_str(), nullptr};
-    void (*before)(int) =
-        signal(SIGPIPE, c.disposition);  // an ignored signal stays so in the child
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, QHOST_PROGRAM, &files, nullptr, const_cast<char **>(argv), environ),
-              0);
-    signal(SIGPIPE, before);
-    posix_spawn_file_actions_destroy(&files);
-    close(pipeEnds[1]);
-    char head[10];
-    EXPECT_EQ(read(pipeEnds[0], head, sizeof head), static_cast<ssize_t>(sizeof head));
-    EXPECT_EQ(std::string(head, sizeof head), "line\nline\n");
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status);
-    EXPECT_EQ(Slurp(err), "");
+    std::vector<std::string> args;
+    const char *head;
+    int ignoredStatus;  // where SIGPIPE is ignored
+  } modes[] = {
+      {{"--each", "line", path}, "line\nline\n", 1},
+      {{"--filter", "1", path}, "line\nline\n", 2},
+      {{script}, "\"line\"\n\"li", 1},
+  };
+  for (const auto &mode : modes) {
+    for (void (*disposition)(int) : {SIG_DFL, SIG_IGN}) {
+      int pipeEnds[2];
+      ASSERT_EQ(pipe(pipeEnds), 0);
+      posix_spawn_file_actions_t files;
+      posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_adddup2(&files, pipeEnds[1], 1);
+      posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+      posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
+      std::vector<char *> argv{const_cast<char *>(QHOST_PROGRAM)};
+      for (const std::string &a : mode.args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      void (*before)(int) =
+          signal(SIGPIPE, disposition);  // an ignored signal stays so in the child
+      pid_t pid;
+      ASSERT_EQ(posix_spawn(&pid, QHOST_PROGRAM, &files, nullptr, argv.data(), environ), 0);
+      signal(SIGPIPE, before);
+      posix_spawn_file_actions_destroy(&files);
+      close(pipeEnds[1]);
+      // The first bytes, in as many reads as they come in (a line at a time
+      // from a script).
+      std::string head;
+      char buffer[10];
+      for (ssize_t n = 1; n > 0 && head.size() < sizeof buffer;)
+        if ((n = read(pipeEnds[0], buffer, sizeof buffer - head.size())) > 0)
+          head.append(buffer, static_cast<size_t>(n));
+      EXPECT_EQ(head, mode.head);
+      close(pipeEnds[0]);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                disposition == SIG_DFL ? 128 + SIGPIPE : mode.ignoredStatus)
+          << mode.args[0];
+      EXPECT_EQ(Slurp(err), "") << mode.args[0];
+    }
   }
-  unlink(path.c_str());
-  unlink(err.c_str());
+  for (const std::string &f : {path, script, err}) unlink(f.c_str());
 }
 
 TEST(QhostCli, ShowsTheNullHandleApartFromTheEmptyString) {

@@ -1,6 +1,7 @@
 // qhost's call syntax and its CP932 conversion, tested directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,9 @@ TEST(QhostSyntax, ParsesTheVariablesItIsGiven) {
   ASSERT_EQ(qhost::ParseLine("Q_Mid(lines, 1, 1)", &e, &end, &error, variables), LineKind::kError);
   EXPECT_EQ(error.column, 7u);
   EXPECT_EQ(error.message,
-            "no variable named lines (the variables are line and n); a call is written lines(...)");
-  // Without variables, as the interactive mode parses: a name needs its "(".
+            "no variable named lines (--each and --filter know line and n); a call is written "
+            "lines(...)");
+  // Without variables a name needs its "(".
   ASSERT_EQ(qhost::ParseLine("line", &e, &end, &error), LineKind::kError);
   EXPECT_EQ(error.column, 5u);
 }
@@ -217,9 +219,32 @@ TEST(QhostCp932, ShowsBytesWithoutAPrintableCharacterAsEscapes) {
       {"\x80\xA0\xFD\xFF", "\\x80\\xA0\\xFD\\xFF"},
       {std::string("a\x00\t\x7F", 4), "a\\x00\\x09\\x7F"},
       {"\xF0\x40", "\\xF0@"},             // user-defined area: no character to show
+      {"\x81\x40\x9F\xFC\xE0\x40\xFC\x4B", "　滌漾黑"},  // the first and last lead bytes' rows
   };
   // clang-format on
   for (const auto &c : cases) EXPECT_EQ(qhost::FromCp932(c.bytes), c.shown) << c.shown;
+}
+
+// The styles, and a text shown in pieces of every size gives what it gives
+// whole: a lead byte at a piece's end waits for its second byte.
+TEST(QhostCp932, ShowsInPiecesAsInOne) {
+  qhost::ShowStyle quoted, tabs;
+  quoted.quoted = true;
+  tabs.tabs = true;
+  EXPECT_EQ(qhost::FromCp932("a\"b\tc", quoted), "a\"\"b\\x09c");
+  EXPECT_EQ(qhost::FromCp932("a\"b\tc", tabs), "a\"b\tc");
+  const std::string text = "\x95\x5C\\ab\x82z\x82\xA0\x82\r\xB1\x81";
+  const std::string whole = qhost::FromCp932(text);
+  EXPECT_EQ(whole, "表\\ab\\x82zあ\\x82\\x0Dｱ\\x81");
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  for (size_t piece = 2; piece <= text.size(); piece++) {
+    std::string shown;
+    for (size_t at = 0; at < text.size();) {
+      size_t n = std::min(piece, text.size() - at);
+      at += qhost::AppendFromCp932(bytes + at, n, at + n == text.size(), {}, &shown);
+    }
+    EXPECT_EQ(shown, whole) << "pieces of " << piece;
+  }
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ int Find(Kind kind, Direction direction, const std::string &region, const std::s
   const unsigned char *start = text.data() + before.size();
   const unsigned char *found = Search(table, start, static_cast<int32_t>(region.size()));
   FreeShiftTable(&table);
-  return found ? static_cast<int>(found - start) : -1;
+  if (!found) return -1;
+  // Never an occurrence that begins before the region (in `before`) or
+  // ends after it.
+  EXPECT_TRUE(found >= start && found + pattern.size() <= start + region.size())
+      << "found at " << found - start << " of " << region.size();
+  return static_cast<int>(found - start);
 }
 
 struct Case {
@@ -270,12 +275,15 @@ TEST(Search, AgreesWithTheOracleOnLongRunsOfLeadBytes) {
 
 // The families of tests/search_families.h, each with no occurrence, and
 // with one planted at offsets near the 16- and 32-window block edges and at
-// either end of the region.
+// either end of the region; and with one cut by the region's start, its
+// first byte the byte before the region, which no search may take.
 TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
   for (size_t k : {size_t{20}, size_t{150}}) {
     for (const Family &f : Families(k)) {
       const size_t n = 8 * f.pattern.size() + 67;
       const std::string base = Repeat(f.unit, n);
+      const std::string cut = f.pattern.substr(1) + base.substr(f.pattern.size() - 1);
+      ASSERT_TRUE(AllAgreeWithTheOracle(cut, f.pattern, f.pattern.substr(0, 1))) << f.name;
       std::vector<std::string> regions = {base};
       const size_t w = f.planted.size();
       const size_t offsets[] = {0, 1, 15, 16, 17, 31, 32, 33, n / 2, n / 2 + 1, n - w - 1, n - w};
@@ -288,6 +296,57 @@ TEST(Search, FinishesWithTwoWayAndAgreesWithTheOracle) {
         for (const std::string &before : {std::string(), std::string("\x88")})
           ASSERT_TRUE(AllAgreeWithTheOracle(region, f.pattern, before)) << f.name << ", k " << k;
     }
+  }
+}
+
+// Regions long enough for the chosen unit's window filter (every byte the
+// filter tests, 32 or 16 windows at a time), with the occurrence planted
+// around the block edges of 16, 32 and 64 windows from either end and on
+// the region's ends, and once more after a lead byte, where it begins on a
+// second byte and a character search must turn it away.  Keys whose first
+// or last byte is a lead byte or 0x5C (the second-byte value that is an
+// ASCII character), letters in both cases, and a key whose rarest byte
+// lies in its middle.  The text holds the keys' bytes everywhere, so that
+// the filter passes many windows.
+TEST(Search, LongRegionsAgreeWithTheOracleAtBlockEdges) {
+  const std::string unit =
+      "\x82\x5C"
+      "ab\x5C\x88\x9F"
+      "A \x83\x41"
+      "z\x81";
+  const std::string base = Repeat(unit, 700);
+  const std::string keys[] = {
+      "\x82\x5C"
+      "a",
+      "\x5C\x88\x9F",
+      "b\x5C",
+      "\x88\x9F"
+      "A",
+      "\x9F"
+      "A \x83",
+      "aB\x5C\x88\x9F"
+      "a \x83\x41z\x81\x82",
+      "A \x7F\x83",
+      "\x5C"};
+  for (const std::string &key : keys) {
+    const size_t n = base.size(), m = key.size();
+    std::vector<size_t> offsets;
+    for (size_t e : {size_t{0}, size_t{16}, size_t{32}, size_t{64}, size_t{96}, size_t{128}})
+      for (size_t d : {e, e + 1, e + 15, e + 31, e + 63})
+        if (d + m <= n) {
+          offsets.push_back(d);
+          offsets.push_back(n - m - d);
+        }
+    for (size_t at : offsets) {
+      std::string region = base;
+      region.replace(at, m, key);
+      ASSERT_TRUE(AllAgreeWithTheOracle(region, key)) << "at " << at;
+      if (at > 0) {
+        region[at - 1] = '\x88';  // now on a second byte
+        ASSERT_TRUE(AllAgreeWithTheOracle(region, key)) << "after a lead byte at " << at;
+      }
+    }
+    ASSERT_TRUE(AllAgreeWithTheOracle(base, key));
   }
 }
 

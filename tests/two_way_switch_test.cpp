@@ -100,9 +100,11 @@ TEST(TwoWaySwitch, FindsTheOccurrenceAtItsFirstWindow) {
 #endif
   for (const SearchKind &kind : {kFindCharsBack, kFindCharsFoldedBack}) {
     // The run begins on a boundary (after x); its second window is on a
-    // second byte, the one below it the occurrence.
+    // second byte, the one below it the occurrence.  Three of every four
+    // windows of the stretch pass the filter: its bytes 0, 20 and 40 lie a
+    // multiple of four apart, so they meet the stretch's 88 together.
     const AtFirstWindow backward = TryStretches(
-        kind, [&](int a) { return "yx" + run + "x" + units("\x9F\x88\x9F", a) + "x"; },
+        kind, [&](int a) { return "yx" + run + "x" + units("\x9F\x9F\x9F\x88", a) + "x"; },
         [](int) { return 2; });
     EXPECT_GT(backward.switched, 0);
     EXPECT_TRUE(backward.foundThere);

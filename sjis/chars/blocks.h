@@ -19,30 +19,6 @@
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
-#if QP_SEARCH_VECTOR
-// Gives 0xFF in each byte of b that is a lead byte, 0 in the others.
-inline Bytes16 LeadBytes16(Bytes16 b) {
-#if QP_VECTOR_NEON
-  // IsLeadByte itself: NEON compares unsigned bytes.
-  return vcltq_u8(vsubq_u8(veorq_u8(b, vdupq_n_u8(0x20)), vdupq_n_u8(0xA1)), vdupq_n_u8(0x3C));
-#else
-  // (b ^ 0x20) - 0x21 is below -68 as a signed byte exactly when
-  // ((b ^ 0x20) - 0xA1) mod 256 is below 0x3C.
-  return _mm_cmplt_epi8(_mm_sub_epi8(_mm_xor_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21)),
-                        _mm_set1_epi8(-68));
-#endif
-}
-#endif
-
-#if QP_VECTOR_AVX2
-// Tests 32 bytes so (AVX2 has no signed less-than: -68 greater).
-inline Bytes32 LeadBytes32(Bytes32 b) {
-  return _mm256_cmpgt_epi8(
-      _mm256_set1_epi8(-68),
-      _mm256_sub_epi8(_mm256_xor_si256(b, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x21)));
-}
-#endif
-
 // Gives the lead-byte mask of the 64 bytes at p: bit i set when byte i is a
 // lead byte.
 inline uint64_t LeadMask(const unsigned char *p) {
@@ -122,19 +98,8 @@ inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
   return Bits16(Equal16(Load16(p), key));
 }
 
-// Gives the mask of the n bytes at p (16 <= n < 64), bits from n up 0, from
-// the masks of 16 bytes that mask16 gives (bit j for byte j): 16-byte
-// pieces, the last one ending at the n bytes' end, where it overlaps the
-// one before it and gives the same bits, so no byte outside the n is read.
-template <class Mask16>
-QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t n, Mask16 mask16) {
-  uint64_t mask = mask16(p + n - 16) << (n - 16);
-  for (uint32_t i = 0; i + 16 < n; i += 16) mask |= mask16(p + i) << i;
-  return mask;
-}
-
 // Give the masks of the lead bytes, of the bytes equal to `key`, among the
-// n bytes at p (16 <= n < 64), as TailMask makes them.
+// n bytes at p (16 <= n < 64), as TailMask (sjis/units/vector.h) makes them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
   return TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
 }

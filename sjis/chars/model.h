@@ -22,23 +22,33 @@
 
 #include <stdint.h>
 
-// Tells whether b is a lead byte.  XOR 0x20 moves 0x81-0x9F onto 0xA1-0xBF
-// and 0xE0-0xFC onto 0xC0-0xDC: the two intervals become one run of 60
-// values, tested with one comparison.
+// The lead-byte ranges, as constants that every form of the test (here,
+// and the vector forms of sjis/units/vector.h) derives its own from.
+constexpr unsigned char kLeadLow = 0x81, kLeadLowLast = 0x9F;
+constexpr unsigned char kLeadHigh = 0xE0, kLeadHighLast = 0xFC;
+
+// XOR kLeadSwap moves 0x81-0x9F onto 0xA1-0xBF and 0xE0-0xFC onto
+// 0xC0-0xDC: the two intervals become one run of kLeadRunValues values from
+// kLeadRun, tested with one comparison.
+constexpr unsigned char kLeadSwap = 0x20;
+constexpr unsigned char kLeadRun = kLeadLow ^ kLeadSwap;
+constexpr unsigned char kLeadRunValues = (kLeadHighLast ^ kLeadSwap) - kLeadRun + 1;
+static_assert((kLeadLowLast ^ kLeadSwap) + 1 == (kLeadHigh ^ kLeadSwap), "one run after the swap");
+static_assert(kLeadRunValues == (kLeadLowLast - kLeadLow + 1) + (kLeadHighLast - kLeadHigh + 1),
+              "the run holds both ranges and nothing else");
+
+// Tells whether b is a lead byte, by that one comparison.
 inline bool IsLeadByte(unsigned char b) {
-  return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C;
+  return static_cast<unsigned char>((b ^ kLeadSwap) - kLeadRun) < kLeadRunValues;
 }
 
 constexpr unsigned char kCaseBit = 'a' ^ 'A';
+constexpr unsigned char kLetters = 'z' - 'a' + 1;  // the run of letters from 'a' (from 'A')
 
 // Tell whether b is a-z, A-Z.  One comparison each: below 'a' (below 'A')
 // the difference wraps above 25.
-inline bool IsAsciiLower(unsigned char b) {
-  return static_cast<unsigned char>(b - 'a') <= 'z' - 'a';
-}
-inline bool IsAsciiUpper(unsigned char b) {
-  return static_cast<unsigned char>(b - 'A') <= 'Z' - 'A';
-}
+inline bool IsAsciiLower(unsigned char b) { return static_cast<unsigned char>(b - 'a') < kLetters; }
+inline bool IsAsciiUpper(unsigned char b) { return static_cast<unsigned char>(b - 'A') < kLetters; }
 
 // Gives the letter of the other case, for a letter a to z or A to Z.
 inline unsigned char OtherCase(unsigned char letter) {

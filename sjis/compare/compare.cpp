@@ -22,6 +22,8 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/units/choice.h"
+#include "sjis/units/first_difference.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
@@ -56,83 +58,6 @@ int32_t CharValue(const unsigned char *text, int32_t length, uint32_t i) {
 }
 
 #if QP_SEARCH_VECTOR
-// 16 bytes at once: 0xFF where the bytes of x and y are equal; FoldAscii
-// of each byte; the AND of two comparisons; whether every byte is 0xFF.
-inline Bytes16 Same16(Bytes16 x, Bytes16 y) {
-#if QP_VECTOR_NEON
-  return vceqq_u8(x, y);
-#else
-  return _mm_cmpeq_epi8(x, y);
-#endif
-}
-
-// IsAsciiLower and OtherCase (sjis/chars/model.h) on 16 bytes.
-inline Bytes16 Fold16(Bytes16 b) {
-  constexpr int kLetters = 'z' - 'a' + 1;
-#if QP_VECTOR_NEON
-  const uint8x16_t letters = vcltq_u8(vsubq_u8(b, vdupq_n_u8('a')), vdupq_n_u8(kLetters));
-  return veorq_u8(b, vandq_u8(letters, vdupq_n_u8(kCaseBit)));
-#else
-  // SSE2 compares signed bytes: b - 'a' + 0x80 lies below -0x80 + kLetters
-  // as a signed byte exactly when b - 'a' lies below kLetters unsigned.
-  const __m128i letters =
-      _mm_cmplt_epi8(_mm_add_epi8(b, _mm_set1_epi8(0x80 - 'a')), _mm_set1_epi8(-0x80 + kLetters));
-  return _mm_xor_si128(b, _mm_and_si128(letters, _mm_set1_epi8(kCaseBit)));
-#endif
-}
-
-inline Bytes16 Both16(Bytes16 x, Bytes16 y) {
-#if QP_VECTOR_NEON
-  return vandq_u8(x, y);
-#else
-  return _mm_and_si128(x, y);
-#endif
-}
-
-inline bool AllSet16(Bytes16 v) {
-#if QP_VECTOR_NEON
-  return vminvq_u8(v) == 0xFF;
-#else
-  return _mm_movemask_epi8(v) == 0xFFFF;
-#endif
-}
-
-// 0xFF in byte j where bytes j, 16 + j, 32 + j and 48 + j of the 64 from a
-// and of the 64 from b are equal.
-inline Bytes16 Same64(const unsigned char *a, const unsigned char *b) {
-  Bytes16 same[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + 16 * k), Load16(b + 16 * k));
-  return Both16(Both16(same[0], same[1]), Both16(same[2], same[3]));
-}
-
-// Bit j set where byte j of the 16 from a and from b differ.
-inline unsigned Differ16(const unsigned char *a, const unsigned char *b) {
-  return ~Bits16(Same16(Load16(a), Load16(b))) & 0xFFFF;
-}
-
-// The 16-byte pieces that cover the t bytes from offset i (1 <= t <= 64):
-// piece(p, up, down) for the 16 bytes from p, whose bit j (for byte p + j)
-// goes to bit (j << up) >> down of the t bytes' bits (bit j for byte
-// i + j).  The pieces go up from i, the last one ending at i + t; where it
-// overlaps the one before, it gives the same bits, and where it begins
-// before i, the bits of the bytes before i are dropped.  Reads from
-// i + t - 16 up to i + t only, so the caller has i + t >= 16.
-template <class Piece>
-inline void ForPieces(uint32_t i, uint32_t t, Piece piece) {
-  for (uint32_t k = 0; k + 16 < t; k += 16) piece(i + k, k, 0);
-  if (t >= 16) {
-    piece(i + t - 16, t - 16, 0);
-  } else {
-    piece(i + t - 16, 0, 16 - t);
-  }
-}
-
-// The 16 bits of a piece where ForPieces puts them.
-inline uint64_t Placed(unsigned bits16, uint32_t up, uint32_t down) {
-  return (static_cast<uint64_t>(bits16 & 0xFFFF) << up) >> down;
-}
-
 // Bit j for byte i + j of the two texts, over a block of 64 bytes from i
 // or the t bytes from i that end their common part.
 struct Masks {
@@ -163,8 +88,8 @@ inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t 
   Masks m = {0, 0, 0};
   ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
     const Bytes16 x = Load16(a + p), y = Load16(b + p);
-    m.differ |= Placed(~Bits16(Same16(x, y)), up, down);
-    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))), up, down);
+    m.differ |= Placed(~Bits16(Same16(x, y)) & 0xFFFF, up, down);
+    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))) & 0xFFFF, up, down);
     m.lead |= Placed(Bits16(LeadBytes16(x)), up, down);
   });
   return m;
@@ -172,53 +97,24 @@ inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t 
 #endif
 
 // The first offset from i up to n at which the bytes of a and b differ, or
-// n when none does.
+// n when none does.  16 bytes first, as texts that differ mostly do so
+// early; then the blocks of sjis/units/first_difference.h, those of the
+// chosen unit over a long stretch.
 QP_ALWAYS_INLINE uint32_t FirstDifference(const unsigned char *a, const unsigned char *b,
                                           uint32_t i, uint32_t n) {
 #if QP_SEARCH_VECTOR
   if (n >= 16) {
-    // Loop: the bytes before i agree.  16 bytes first, as texts that differ
-    // mostly do so early; then 128 at a time while they agree, and the
-    // block of 64 that differs; then the rest.
     if (n - i >= 16) {
       if (const unsigned differ = Differ16(a + i, b + i))
         return i + static_cast<uint32_t>(__builtin_ctz(differ));
       i += 16;
     }
-    for (; n - i >= 128; i += 128) {
-      if (!AllSet16(Both16(Same64(a + i, b + i), Same64(a + i + 64, b + i + 64)))) break;
-    }
-    for (; n - i >= 64; i += 64) {
-      if (AllSet16(Same64(a + i, b + i))) continue;
-      Bytes16 same[4];
-      QP_UNROLL_4
-      for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + i + 16 * k), Load16(b + i + 16 * k));
-      return i + static_cast<uint32_t>(__builtin_ctzll(~Bits64(same)));
-    }
-    if (i == n) return n;
-    uint64_t tail = 0;
-    ForPieces(i, n - i, [&](uint32_t p, uint32_t up, uint32_t down) {
-      tail |= Placed(Differ16(a + p, b + p), up, down);
-    });
-    return tail ? i + static_cast<uint32_t>(__builtin_ctzll(tail)) : n;
+    if (n - i >= static_cast<uint32_t>(kLongWalk))
+      return LongWalkUnit().firstDifference(a, b, i, n);
+    return FirstDifferenceBlocks(a, b, i, n);
   }
 #endif
-  // Whole 8-byte words (loaded with memcpy, so any placement works): the
-  // first differing byte of a word is the lowest differing byte of x ^ y
-  // on a little-endian target, the highest on a big-endian one.
-  for (; n - i >= 8; i += 8) {
-    uint64_t x, y;
-    memcpy(&x, a + i, 8);
-    memcpy(&y, b + i, 8);
-    if (x == y) continue;
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return i + static_cast<uint32_t>(__builtin_clzll(x ^ y)) / 8;
-#else
-    return i + static_cast<uint32_t>(__builtin_ctzll(x ^ y)) / 8;
-#endif
-  }
-  while (i < n && a[i] == b[i]) i++;
-  return i;
+  return FirstDifferenceWords(a, b, i, n);
 }
 
 // Whether offset d of the text a of at least n > d bytes is a second byte,
@@ -288,7 +184,11 @@ QP_WRAPS_ON_PURPOSE int32_t LaterDifference(const unsigned char *a, int32_t firs
     if (t < 64) {
       m = TailMasks(a, b, i, t);
     } else if (!Block64(a + i, b + i, &m)) {
+      // A long stretch that agrees goes by the chosen unit's block skip,
+      // on to its first differing byte.
       carryKnown = false;
+      if (n - i - 64 >= static_cast<uint32_t>(kLongWalk))
+        t = LongWalkUnit().firstDifference(a, b, i + 64, n) - i;
       continue;
     }
     const uint64_t caseOnly = m.differ & ~m.folded;

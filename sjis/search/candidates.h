@@ -5,8 +5,10 @@
 // offset finds.  Only this part of the searches differs by target:
 //
 // - a one-byte key that needs no folding: memchr / memrchr, everywhere;
-// - with a vector unit (QP_SEARCH_VECTOR, sjis/search/window_filter.h): the
-//   16-window filter on two bytes of each window;
+// - with a vector unit (QP_SEARCH_VECTOR): the window filter on two or
+//   three bytes of each window (sjis/units/window_filter.h, set up here),
+//   a long stretch by the chosen unit (sjis/units/choice.h), a short one
+//   by the baseline's inline code (sjis/units/passing_windows.h);
 // - otherwise (QP_SEARCH_PLAIN, targets without one): Boyer-Moore-Horspool
 //   over the key, the byte under the window's last byte (first, backward)
 //   picking the skip from the 256 shifts.
@@ -25,7 +27,79 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/kind.h"
-#include "sjis/search/window_filter.h"
+#include "sjis/units/choice.h"
+#include "sjis/units/passing_windows.h"
+#include "sjis/units/window_filter.h"
+
+#if QP_SEARCH_VECTOR
+// How common a byte value is in the texts the methods search, from 0
+// (seldom there) to 3: the filter's third byte is the pattern's least
+// common one.  Most characters of Japanese text in Shift_JIS begin with
+// 0x81 (punctuation), 0x82 (hiragana) or 0x83 (katakana), and words are
+// divided by spaces; then come the ASCII letters, in both cases when
+// folded, and the line ends and tab; the other control bytes, DEL and the
+// values that begin no character (0x80, 0xA0, 0xFD-0xFF) are seldom seen.
+// A guess only, which any text may prove wrong: whatever it picks, the
+// same windows are found.
+inline int Commonness(unsigned char b, Folding folding) {
+  if (b == ' ' || (b >= kLeadLow && b <= kLeadLow + 2)) return 3;
+  if (IsAsciiLower(b) || (folding == Folding::kAsciiFolded && IsAsciiUpper(b))) return 2;
+  if (b == '\n' || b == '\r' || b == '\t') return 2;
+  if (b < ' ' || b == 0x7F || b == 0x80 || b == 0xA0 || b > kLeadHighLast) return 0;
+  return 1;
+}
+
+// Tests byte `at` of a window for b: an uppercase letter of a folded key
+// stands for both cases (a lowercase one is a second byte, compared as it
+// is).
+inline void TestByte(WindowFilter *f, int k, uint32_t at, unsigned char b, Folding folding) {
+  const bool both = folding == Folding::kAsciiFolded && IsAsciiUpper(b);
+  f->at[k] = at;
+  f->caseBits[k] = both ? kCaseBit : 0;
+  f->value[k] = both ? OtherCase(b) : b;
+  f->folded = f->folded || both;
+}
+
+// The third tested byte of a pattern of m >= 3 bytes whose second is at d:
+// the least common of the first 64 others, nearest the middle among
+// equally uncommon ones, as bytes far apart are less often found together
+// by chance.  Out of line, as most calls on a short record have a shorter
+// pattern and pay nothing for it.
+__attribute__((noinline)) inline void PickThirdByte(WindowFilter *f, const unsigned char *source,
+                                                    int32_t m, uint32_t d, Folding folding) {
+  const uint32_t middle = static_cast<uint32_t>(m) / 2, end = m < 65 ? m : 65;
+  uint32_t best = d == 1 ? 2 : 1;
+  for (uint32_t x = best + 1; x < end; x++) {
+    if (x == d) continue;
+    const int c = Commonness(source[x], folding), bestC = Commonness(source[best], folding);
+    const uint32_t off = x < middle ? middle - x : x - middle;
+    const uint32_t bestOff = best < middle ? middle - best : best - middle;
+    if (c < bestC || (c == bestC && off < bestOff)) best = x;
+  }
+  TestByte(f, 2, best, source[best], folding);
+}
+
+// Sets up *f for `source`, the pattern (m >= 1 bytes) or its folded key
+// when folding.  In place: a record built on the stack by bytes and then
+// copied whole costs a short call a stall on the copy.
+inline void MakeWindowFilter(WindowFilter *f, const unsigned char *source, int32_t m,
+                             Folding folding) {
+  f->folded = false;
+  uint32_t d = static_cast<uint32_t>(m) - 1;
+  while (d > 0 && source[d] == source[0]) d--;
+  if (d == 0) d = static_cast<uint32_t>(m) - 1;
+  TestByte(f, 0, 0, source[0], folding);
+  TestByte(f, 1, d, source[d], folding);
+  f->third = m >= 3;
+  if (f->third) {
+    PickThirdByte(f, source, m, d, folding);
+  } else {
+    f->at[2] = 0;  // unused
+    f->value[2] = f->caseBits[2] = 0;
+  }
+}
+
+#endif
 
 struct CandidateFilter {
   int32_t m;
@@ -75,8 +149,8 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
   f->oneByteKey = m == 1 && !(fold && letter) ? key[0] : -1;
 #if QP_SEARCH_VECTOR
   // A one-byte key's candidates are its bytes: no window filter.
-  if (f->oneByteKey < 0) f->window = MakeWindowFilter(key, m, folding);
-  (void)direction;  // the filter tests the same two bytes in both directions
+  if (f->oneByteKey < 0) MakeWindowFilter(&f->window, key, m, folding);
+  (void)direction;  // the filter tests the same bytes in both directions
 #else
   f->fold = fold;
   const unsigned char endByte = key[direction == Direction::kForward ? m - 1 : 0];
@@ -97,6 +171,21 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 #endif
 }
 
+#if QP_SEARCH_VECTOR
+// The window filter over a long stretch, by the chosen unit.  Out of line,
+// so that the scans' inner loops, which mostly take short stretches, keep
+// their registers.
+__attribute__((noinline)) inline size_t NextWindowLong(const WindowFilter &f,
+                                                       const unsigned char *t, size_t i,
+                                                       size_t last) {
+  return LongWalkUnit().nextPassingWindow(f, t, i, last);
+}
+__attribute__((noinline)) inline int64_t PreviousWindowLong(const WindowFilter &f,
+                                                            const unsigned char *t, int64_t i) {
+  return LongWalkUnit().previousPassingWindow(f, t, i);
+}
+#endif
+
 // Gives the lowest candidate window start from i up to last (= n - m), or a
 // value above last.
 // (This step and the next are always inlined: the scans call them in
@@ -108,6 +197,8 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
   }
 #if QP_SEARCH_VECTOR
+  if (i + static_cast<size_t>(kLongWalk) <= last)  // i <= last + 1 < 2^31: no wrap
+    return NextWindowLong(f.window, t, i, last);
   return NextPassingWindow(t, i, last, f.window);
 #else
   // i <= last < 2^31 and a skip is at most m, so i stays below 2^32.
@@ -127,6 +218,7 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
                                            int64_t i) {
   if (f.oneByteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.oneByteKey));
 #if QP_SEARCH_VECTOR
+  if (i >= kLongWalk) return PreviousWindowLong(f.window, t, i);
   return PreviousPassingWindow(t, i, f.window);
 #else
   while (i >= 0) {

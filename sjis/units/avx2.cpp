@@ -1,4 +1,4 @@
-// The AVX2 unit of x86-64: the long walks of sjis/units/walks.h compiled for
+// The AVX2 unit of x86-64: the code of sjis/units/members.h compiled for
 // AVX2, BMI1, BMI2 and POPCNT (this file alone is, sjis/CMakeLists.txt),
 // reached only through the choice of sjis/units/choice.h.
 //
@@ -21,15 +21,16 @@
 
 // An engine header included before this point would be skipped inside the
 // namespace, its inline functions compiled for AVX2 under baseline names.
-#if defined(SJIS_UNITS_WALKS_H) || defined(SJIS_UNITS_VECTOR_H) || defined(SJIS_CHARS_MODEL_H) || \
-    defined(SJIS_CHARS_BLOCKS_H) || defined(SJIS_CHARS_BOUNDARIES_H)
+#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                                \
+    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) ||             \
+    defined(SJIS_UNITS_VECTOR_H) || defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) || \
+    defined(SJIS_CHARS_BOUNDARIES_H)
 #error "the engine headers of the AVX2 unit belong inside namespace avx2"
 #endif
 
 namespace avx2 {
-#include "sjis/units/walks.h"
+#include "sjis/units/members.h"
 }  // namespace avx2
 
-const WalkUnit kAvx2Unit = {"avx2", avx2::CountCharsBlocks, avx2::SkipCharsBlocks,
-                            avx2::PassKeyBlocks, avx2::CountKeyStarts};
+const WalkUnit kAvx2Unit = avx2::UnitTable("avx2");
 #endif

@@ -1,16 +1,22 @@
-// The walks over long regions of one vector unit, as a table of their
-// entries (sjis/units/walks.h has their contracts).  The engine walks a long
-// region with the table of the widest unit the processor runs
-// (sjis/units/choice.h) and a short one with its own baseline code.
+// The hot loops of one vector unit over long regions, as a table of their
+// entries: the character walks (sjis/units/walks.h has their contracts),
+// the searches' window filter (sjis/units/passing_windows.h) and the
+// comparators' block skip (sjis/units/first_difference.h).  The engine
+// takes a region of kLongWalk bytes or more with the table of the widest
+// unit the processor runs (sjis/units/choice.h) and a shorter one with its
+// own baseline code, so a short call never asks which unit runs.
 //
 // Plain declarations only: the AVX2 unit's file includes this header, and
 // no function that file compiles may be one the baseline code also calls.
 #ifndef SJIS_UNITS_TABLE_H
 #define SJIS_UNITS_TABLE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
-// On x86-64 the unit is chosen when the engine first walks a long region:
+#include "sjis/units/window_filter.h"
+
+// On x86-64 the unit is chosen when the engine first takes a long region:
 // AVX2 (with BMI1, BMI2 and POPCNT) where the processor has it and the
 // system saves its registers, else the SSE2 baseline.  Elsewhere the
 // baseline is the only unit: NEON on aarch64, the plain code on the rest.
@@ -35,9 +41,17 @@ struct WalkUnit {
   int64_t (*passKeyBlocks)(unsigned char key, OccurrenceWalk *walk, int64_t k);
   int64_t (*countKeyStarts)(unsigned char key, const unsigned char *s, uint32_t n,
                             uint32_t *second);
+  // The window filter over a long stretch, for last - i >= kLongWalk (i >=
+  // kLongWalk backward); null on the plain targets, which have none.
+  size_t (*nextPassingWindow)(const WindowFilter &f, const unsigned char *t, size_t i, size_t last);
+  int64_t (*previousPassingWindow)(const WindowFilter &f, const unsigned char *t, int64_t i);
+  // The first offset from i up to n at which a and b differ, or n, for
+  // n - i >= kLongWalk.
+  uint32_t (*firstDifference)(const unsigned char *a, const unsigned char *b, uint32_t i,
+                              uint32_t n);
 };
 
-// The baseline code's own walks (sjis/units/baseline.cpp).
+// The baseline code's own unit (sjis/units/baseline.cpp).
 extern const WalkUnit kBaselineUnit;
 #if QP_UNIT_CHOICE
 // The AVX2 unit (sjis/units/avx2.cpp); reached only through the choice.

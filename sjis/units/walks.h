@@ -236,9 +236,10 @@ QP_ALWAYS_INLINE uint64_t KeyStarts64(KeyWalk *w, unsigned char key) {
 }
 
 // Moves w->at onto the next character start, with fewer than 16 bytes of
-// the n from it left.
+// the n from it left: end + 1 when the blocks end on end and end is a
+// second byte (the region's last byte a lead byte that begins a character).
 inline void LeaveKeyWalk(KeyWalk *w, const unsigned char *end) {
-  if (w->at < end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
+  if (w->at <= end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
 }
 
 // Counts the occurrences from w->at up to end: its whole blocks, its last
@@ -250,6 +251,7 @@ inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char 
   if (const uint32_t tail = static_cast<uint32_t>(end - w->at); tail >= 16) {
     const unsigned char *block = w->at;
     count += BitCount(KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
+    w->known = false;  // the sum's carry out of a tail tells nothing of end
   }
   LeaveKeyWalk(w, end);
   const unsigned char *q = w->at;
@@ -309,7 +311,9 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
     walk->after = block + 64 - __builtin_clzll(hits);
     passed += count;
   }
-  LeaveKeyWalk(&w, end);
+  // The walk stays inside the region: blocks that end on its end leave it
+  // there, where the searches after it find nothing more.
+  if (w.at < end) LeaveKeyWalk(&w, end);
   walk->n = static_cast<int32_t>(end - w.at);
   walk->at = w.at;
   return passed;

@@ -14,6 +14,7 @@ BlockWriter::BlockWriter(int fd) : fd_(fd), block_(static_cast<char *>(malloc(kB
 BlockWriter::~BlockWriter() { free(block_); }
 
 void BlockWriter::Write(const char *bytes, size_t n) {
+  wrote_ = wrote_ || n > 0;
   while (n > 0 && state_ == State::kOpen) {
     ssize_t done = write(fd_, bytes, n);
     if (done < 0 && errno == EINTR) continue;
@@ -30,6 +31,17 @@ void BlockWriter::Write(const char *bytes, size_t n) {
 void BlockWriter::Flush() {
   Write(block_, used_);
   used_ = 0;
+}
+
+void BlockWriter::Close() {
+  Flush();
+  if (fd_ < 0) return;
+  int closed = close(fd_);
+  if (closed != 0 && state_ == State::kOpen && (errno != EBADF || wrote_)) {
+    error_ = errno;
+    state_ = State::kFailed;
+  }
+  fd_ = -1;
 }
 
 void BlockWriter::Append(const void *bytes, size_t n) {

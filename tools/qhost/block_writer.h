@@ -1,10 +1,12 @@
 // Output gathered into a large block and written with write(2) when the
 // block is full, at Flush, or at once for a piece larger than the block.
 //
-// A write that fails stops all later ones.  A reader that went away (EPIPE,
-// when SIGPIPE is ignored; otherwise the signal ends the process first, as
-// it ends cat or grep) is kClosed, which the line mode takes as the end,
-// quietly; any other error is kFailed, with its errno.
+// qhost writes all its output through one: answers, transcripts, lists and
+// its help.  A write that fails stops all later ones.  A reader that went
+// away (EPIPE, when SIGPIPE is ignored; otherwise the signal ends the process
+// first, as it ends cat or grep) is kClosed, which qhost takes as the end,
+// quietly; any other error is kFailed, with its errno.  Close reports the
+// errors that a file system gives only when the file is closed.
 #ifndef TOOLS_QHOST_BLOCK_WRITER_H
 #define TOOLS_QHOST_BLOCK_WRITER_H
 
@@ -29,10 +31,15 @@ class BlockWriter {
   }
   void AppendDecimal(int32_t value);
   void Flush();
+  // Flushes and closes the descriptor; nothing is written after it.  A
+  // descriptor that was never open (EBADF) fails it only when something was
+  // to be written.
+  void Close();
 
   enum class State { kOpen, kClosed, kFailed };
   State state() const { return state_; }
   int error() const { return error_; }  // kFailed: the errno
+  int fd() const { return fd_; }
 
  private:
   void Write(const char *bytes, size_t n);
@@ -40,6 +47,7 @@ class BlockWriter {
   int fd_;
   char *block_;
   size_t used_ = 0;
+  bool wrote_ = false;  // something was handed to write(2)
   State state_ = State::kOpen;
   int error_ = 0;
 };

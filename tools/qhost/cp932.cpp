@@ -76,6 +76,38 @@ bool OneCharacter(const char *unit, size_t n, std::string *utf8) {
   return cp >= 0 && width == utf8->size() && Printable(cp);
 }
 
+// One CP932 character as UTF-8: at most 3 bytes, since CP932 maps into the
+// Basic Multilingual Plane; a length of 0 when the bytes make no printable
+// character.
+struct Glyph {
+  unsigned char length;
+  char utf8[3];
+};
+
+// The glyphs of the one-byte characters (row 0, by the byte) or of the
+// two-byte characters of one lead byte (by the second byte), each row made
+// with iconv when it is first asked for: a few lead bytes cover most text,
+// and a row costs some 190 conversions.
+const Glyph *Row(unsigned char lead) {
+  static Glyph rows[256][256];
+  static bool made[256];
+  Glyph *row = rows[lead];
+  if (made[lead]) return row;
+  made[lead] = true;
+  if (!Usable(FromCp932Converter())) return row;  // every glyph empty: all escaped
+  std::string utf8;
+  for (int second = 0; second < 256; second++) {
+    const char unit[2] = {static_cast<char>(lead), static_cast<char>(second)};
+    const bool pair = lead != 0;
+    if (!OneCharacter(pair ? unit : unit + 1, pair ? 2 : 1, &utf8) || utf8.size() > 3) continue;
+    row[second].length = static_cast<unsigned char>(utf8.size());
+    utf8.copy(row[second].utf8, utf8.size());
+  }
+  return row;
+}
+
+void Append(const Glyph &glyph, std::string *out) { out->append(glyph.utf8, glyph.length); }
+
 }  // namespace
 
 bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std::string *what) {
@@ -101,25 +133,42 @@ bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std:
   return false;
 }
 
-std::string FromCp932(const std::string &bytes) {
-  std::string out, utf8;
-  for (size_t i = 0; i < bytes.size();) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (b >= 0x20 && b < 0x7F) {
-      out.push_back(static_cast<char>(b));
+size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyle style,
+                       std::string *out) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b = bytes[i];
+    if ((b >= 0x20 && b < 0x7F) || (b == '\t' && style.tabs)) {
+      if (b == '"' && style.quoted) out->push_back('"');
+      out->push_back(static_cast<char>(b));
       i++;
       continue;
     }
-    size_t n = IsLeadByte(b) ? 2 : 1;
-    if (i + n <= bytes.size() && Usable(FromCp932Converter()) &&
-        OneCharacter(bytes.data() + i, n, &utf8)) {
-      out += utf8;
-      i += n;
-    } else {
-      AppendEscape(b, &out);  // a lead byte's partner is then read on its own
+    if (IsLeadByte(b)) {
+      if (i + 1 == n && !last) break;  // its second byte may begin the next piece
+      if (i + 1 < n) {
+        const Glyph &glyph = Row(b)[bytes[i + 1]];
+        if (glyph.length) {
+          Append(glyph, out);
+          i += 2;
+          continue;
+        }
+      }
+    } else if (const Glyph &glyph = Row(0)[b]; glyph.length) {
+      Append(glyph, out);
       i++;
+      continue;
     }
+    AppendEscape(b, out);  // a lead byte's partner is then read on its own
+    i++;
   }
+  return i;
+}
+
+std::string FromCp932(const std::string &bytes, ShowStyle style) {
+  std::string out;
+  AppendFromCp932(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), true, style,
+                  &out);
   return out;
 }
 

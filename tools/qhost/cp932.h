@@ -14,11 +14,26 @@ namespace qhost {
 // index (in characters) and `*what` names it, e.g. "U+00E9 (é)".
 bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std::string *what);
 
-// CP932 bytes as UTF-8 for display.  Every byte that is not part of a
-// printable character is written \xNN: a lone lead byte, a lead byte with an
-// invalid second byte (the second byte is then read on its own), an unused
-// byte, a control character, a user-defined character.
-std::string FromCp932(const std::string &bytes);
+// How CP932 bytes are shown in UTF-8.  Every byte that is not part of a
+// printable character is written \xNN (two capital hexadecimal digits): a
+// lone lead byte, a lead byte with a second byte that makes no character
+// (the second byte is then read on its own), an unused byte, a control
+// character, a user-defined character.  A backslash is written as itself.
+struct ShowStyle {
+  bool quoted = false;  // a double quote is written twice, as in a literal
+  bool tabs = false;    // a tab is written as itself, not as \x09
+};
+
+// Appends the UTF-8 of CP932 `bytes[0, n)` to *out and gives how many of the
+// bytes it took: all of them when `last`; otherwise a lead byte at the end,
+// whose second byte may come with the next piece, is left for it.  So a long
+// text is shown piece by piece, with the same result as in one piece.
+size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyle style,
+                       std::string *out);
+
+// The whole of `bytes` shown with `style` (the default: quotes and tabs as
+// the escapes above describe).
+std::string FromCp932(const std::string &bytes, ShowStyle style = {});
 
 // "95 5C 61": every byte as two hexadecimal digits.
 std::string HexBytes(const std::string &bytes);

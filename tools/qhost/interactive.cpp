@@ -1,6 +1,6 @@
 #include "tools/qhost/interactive.h"
 
-#include <stdio.h>
+#include <stdio.h>  // before readline, whose header uses FILE
 #include <stdlib.h>
 
 #include <readline/history.h>
@@ -24,15 +24,21 @@ std::string HistoryFile() {
 void Interactive(Runner &runner) {
   std::string history = HistoryFile();
   if (!history.empty()) read_history(history.c_str());
-  printf("qhost: one call a line, e.g. Q_Mid(\"日本語\", 2, 1); Ctrl-D ends\n");
-  while (char *line = readline("qhost> ")) {
+  static const char kBanner[] =
+      "qhost: one call a line, e.g. Q_Mid(\"日本語\", 2, 1); Ctrl-D ends\n";
+  runner.out().Append(kBanner, sizeof kBanner - 1);
+  runner.out().Flush();
+  while (runner.writing()) {
+    char *line = readline("qhost> ");
+    if (!line) break;
     std::string text(line);
     free(line);
     if (text.find_first_not_of(" \t") == std::string::npos) continue;
     add_history(text.c_str());
     runner.Line("", text);
   }
-  printf("\n");
+  runner.out().Append('\n');
+  runner.out().Flush();
   if (!history.empty()) {
     write_history(history.c_str());
     history_truncate_file(history.c_str(), kHistoryLines);

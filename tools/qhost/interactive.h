@@ -3,11 +3,12 @@
 #ifndef TOOLS_QHOST_INTERACTIVE_H
 #define TOOLS_QHOST_INTERACTIVE_H
 
-#include "tools/qhost/run.h"
+#include "tools/qhost/expression_mode.h"
 
 namespace qhost {
 
-// Reads and runs lines until end of input (Ctrl-D).
+// Reads and runs lines until end of input (Ctrl-D) or until the output can
+// no longer be written.
 void Interactive(Runner &runner);
 
 }  // namespace qhost

@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include <memory>
-#include <utility>
 
 #include "tools/qhost/block_writer.h"
-#include "tools/qhost/cp932.h"
 #include "tools/qhost/exit_status.h"
 #include "tools/qhost/line_reader.h"
 #include "tools/qhost/program.h"
+#include "tools/qhost/show.h"
 
 namespace qhost {
 
@@ -29,32 +28,30 @@ bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *progr
   for (const LineOptions::Expression &e : options.expressions) {
     programs->push_back(std::make_unique<Program>(catalog.Host()));
     Program &program = *programs->back();
-    Expr expr;
-    size_t end = 0, column = 1;
-    SyntaxError syntax;
-    EvalError check;
-    std::string message;
-    switch (ParseLine(e.text, &expr, &end, &syntax, LineVariables())) {
-      case LineKind::kEmpty: message = "the expression is empty"; break;
-      case LineKind::kError:
-        column = syntax.column;
-        message = syntax.message;
+    size_t end = 0;
+    EvalError error;
+    switch (program.Prepare(catalog, e.text, Bindings::kLine, &end, &error)) {
+      case LineKind::kEmpty:
+        error.column = 1;
+        error.message = "the expression is empty";
         break;
+      case LineKind::kError: break;
       case LineKind::kExpression:
-        if (!program.Compile(catalog, expr, &check)) {
-          column = check.column;
-          message = check.message;
+        if (program.type() == host::Type::kNone) {
+          error.column = 1;
+          error.message = "the expression gives no result to write";
         } else if (options.mode == LineOptions::Mode::kFilter &&
                    program.type() != host::Type::kInteger) {
-          column = expr.column;
-          message =
+          error.column = 1;
+          error.message =
               "--filter keeps a line when every expression gives an Integer other than 0; "
               "this one gives a String";
         }
         break;
     }
-    if (!message.empty()) {
-      fprintf(err, "qhost: %s: column %zu: %s\n", e.where.c_str(), column, message.c_str());
+    if (!error.message.empty()) {
+      fprintf(err, "qhost: %s: column %zu: %s\n", e.where.c_str(), error.column,
+              error.message.c_str());
       good = false;
     }
   }
@@ -65,15 +62,16 @@ bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *progr
 // ended as its input line was.
 class Output {
  public:
-  Output(int fd, const LineOptions &options, std::string separator)
-      : out_(fd), options_(options), separator_(std::move(separator)), terminal_(isatty(fd)) {}
+  Output(BlockWriter *out, const LineOptions &options, bool terminal)
+      : out_(*out), options_(options), terminal_(terminal) {}
 
-  BlockWriter &writer() { return out_; }
+  bool writing() const { return out_.state() == BlockWriter::State::kOpen; }
+  bool wrote() const { return wrote_; }
 
   void Each(const std::vector<Answer> &answers, Ending ending) {
     Begin();
     for (size_t i = 0; i < answers.size(); i++) {
-      if (i > 0) out_.Append(separator_.data(), separator_.size());
+      if (i > 0) out_.Append(options_.separator.data(), options_.separator.size());
       const Answer &a = answers[i];
       if (a.type == host::Type::kInteger)
         out_.AppendDecimal(a.integer);
@@ -99,21 +97,21 @@ class Output {
     if (ending == Ending::kLf) out_.Append('\n');
     if (ending == Ending::kCrLf) out_.Append("\r\n", 2);
     open_ = ending == Ending::kNone;
+    wrote_ = true;
     if (terminal_) out_.Flush();  // a person reads each line as it comes, as from cut or grep
   }
   void Text(const unsigned char *text, size_t length) {
-    if (!options_.utf8) return out_.Append(text, length);
-    std::string bytes(reinterpret_cast<const char *>(text), length);
-    std::string shown = FromCp932(bytes);
-    if (options_.hex) shown += " [" + HexBytes(bytes) + "]";
-    out_.Append(shown.data(), shown.size());
+    if (options_.utf8)
+      ShowText(text, length, options_.hex, &out_);
+    else
+      out_.Append(text, length);
   }
 
-  BlockWriter out_;
+  BlockWriter &out_;
   const LineOptions &options_;
-  std::string separator_;
   const bool terminal_;
-  bool open_ = false;  // the last line written has no ending
+  bool open_ = false;   // the last line written has no ending
+  bool wrote_ = false;  // a line was written
 };
 
 // Reads the files in turn and answers their lines.
@@ -128,7 +126,7 @@ class Lines {
     for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
   }
 
-  int status() const { return status_; }
+  bool failed() const { return failed_; }
 
   // One file ("-": standard input).  False when nothing more is to be read:
   // the output cannot be written, or a line could not be answered.
@@ -158,8 +156,7 @@ class Lines {
         break;
       }
       reader.Lend(line, &record_);
-      more =
-          AnswerLine(line, name, inFile) && output_.writer().state() == BlockWriter::State::kOpen;
+      more = AnswerLine(line, name, inFile) && output_.writing();
     }
     if (!standardInput) close(fd);
     return more;
@@ -193,7 +190,7 @@ class Lines {
     return true;
   }
 
-  // A message, "qhost: " and the format's text; the run's status is then 1.
+  // A message, "qhost: " and the format's text; the run has then failed.
   __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
     va_list values;
     va_start(values, format);
@@ -201,7 +198,7 @@ class Lines {
     vfprintf(err_, format, values);
     fputc('\n', err_);
     va_end(values);
-    status_ = kFailed;
+    failed_ = true;
   }
 
   const LineOptions &options_;
@@ -212,37 +209,24 @@ class Lines {
   HostStringRecord record_{};
   bool usesNumber_ = false;
   uint64_t number_ = 0;  // n, over all the files
-  int status_ = kSucceeded;
+  bool failed_ = false;
 };
 
 }  // namespace
 
 int RunLines(const Catalog &catalog, const LineOptions &options,
-             const std::vector<std::string> &files, int out, FILE *err) {
+             const std::vector<std::string> &files, BlockWriter *out, FILE *err) {
+  const bool filter = options.mode == LineOptions::Mode::kFilter;
   Programs programs;
-  if (!Prepare(catalog, options, &programs, err)) return kUsage;
-  std::string separator = options.separator, what;
-  size_t bad = 0;
-  if (!options.utf8 && !ToCp932(options.separator, &separator, &bad, &what)) {
-    fprintf(err, "qhost: --sep: the text has no CP932 form for %s\n", what.c_str());
-    return kUsage;
-  }
-  Output output(out, options, separator);
+  if (!Prepare(catalog, options, &programs, err)) return filter ? kFilterError : kFailed;
+  Output output(out, options, isatty(out->fd()));
   Lines lines(options, programs, output, err);
   for (const std::string &input : files.empty() ? std::vector<std::string>{"-"} : files) {
     if (!lines.File(input)) break;
   }
-  output.writer().Flush();
-  int status = lines.status();
-  switch (output.writer().state()) {
-    case BlockWriter::State::kOpen: break;
-    case BlockWriter::State::kClosed: status = kFailed; break;  // quietly: no one reads on
-    case BlockWriter::State::kFailed:
-      fprintf(err, "qhost: cannot write the output: %s\n", strerror(output.writer().error()));
-      status = kFailed;
-      break;
-  }
-  return status;
+  out->Flush();
+  if (!filter) return lines.failed() ? kFailed : kSucceeded;
+  return lines.failed() ? kFilterError : output.wrote() ? kKept : kNoneKept;
 }
 
 }  // namespace qhost

@@ -7,26 +7,27 @@
 // The FILEs are read in turn (none, or "-": standard input).  For each line,
 // `line` is bound to its bytes without its ending and `n` to its number,
 // counted from 1 over all the files (awk's NR).  --each writes the answers,
-// joined by the separator (a tab unless --sep TEXT), as one line: a String
-// as its bytes, an Integer in decimal, a null String as nothing.  --filter
-// writes the line itself, unchanged, when every expression gives an Integer
-// other than 0.  Each line written ends as its input line ended (LF, CRLF,
-// or nothing for a last line without one; a file that follows then begins
-// on a line of its own), so that `--each line` gives back each file byte
-// for byte.  With --utf8 the Strings are written converted to UTF-8 as the
-// interactive mode shows them (bytes that are no printable character as
-// \xNN), and --hex (which implies --utf8) follows each with its bytes,
-// "表 [95 5C]"; the separator, like a text literal, is typed in UTF-8, and
-// written in CP932 without --utf8.  The output is written in large blocks,
-// or line by line to a terminal.
+// joined by the separator (a tab unless --sep), as one line: a String as its
+// bytes, an Integer in decimal, a null String as nothing.  --filter writes
+// the line itself, unchanged, when every expression gives an Integer other
+// than 0.  Each line written ends as its input line ended (LF, CRLF, or
+// nothing for a last line without one), so that `--each line` on one file
+// gives it back byte for byte; when another file follows a file whose last
+// line has no ending, an LF ends that line first (where cat would run the two
+// together), so that the next file's first line is a line of its own.  With --utf8 the Strings
+// are written in UTF-8 for reading (show.h: tabs as they are, a backslash as
+// itself, every other byte that is no printable character as \xNN), and
+// --hex (which implies --utf8) follows each with its bytes, "表 [95 5C]".
+// The output is written in large blocks, or line by line to a terminal.
 //
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
-// opened or read, or a line longer than a host string holds (2^31 - 1
-// bytes), is reported and the next file is read.  When the reader of the
-// output goes away (`| head`), the run ends without a message: SIGPIPE ends
-// the process, as it ends cat and grep (the shell's status 141), or where
-// SIGPIPE is ignored the write's EPIPE ends the run with status 1.
+// opened or read (a directory among them), or a line longer than a host
+// string holds (2^31 - 1 bytes), is reported and the next file is read.
+// When the reader of the output goes away (`| head`), the run ends without a
+// message: SIGPIPE ends the process, as it ends cat and grep (the shell's
+// status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
+// a failed write.
 #ifndef TOOLS_QHOST_LINE_MODE_H
 #define TOOLS_QHOST_LINE_MODE_H
 
@@ -35,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/qhost/block_writer.h"
 #include "tools/qhost/catalog.h"
 
 namespace qhost {
@@ -46,19 +48,21 @@ struct LineOptions {
     std::string text;
   };
   std::vector<Expression> expressions;
-  std::string separator = "\t";
+  std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
 };
 
-// Runs the line mode on `files`; the output goes to `out` (a file
-// descriptor), the messages to `err`.  The exit status (exit_status.h):
-// kSucceeded; kUsage for a bad expression or separator, before any line is
-// read; kFailed when a file could not be read, a line was too long, n went
-// beyond the Integer range, a join beyond a host string's length, or the
-// output could not be written.
+// Runs the line mode on `files`; the output goes to `out`, which is flushed
+// at the end and left open, the messages to `err`.  Reading stops when `out`
+// can no longer be written; the caller reports that.  The exit status
+// (exit_status.h) for --each: kSucceeded, or kFailed for a bad expression
+// (before any line is read), a file that could not be read, a line too long,
+// n beyond the Integer range or a join beyond a host string's length; for
+// --filter: kKept when a line was written, kNoneKept when none was, or
+// kFilterError for any of those faults.
 int RunLines(const Catalog &catalog, const LineOptions &options,
-             const std::vector<std::string> &files, int out, FILE *err);
+             const std::vector<std::string> &files, BlockWriter *out, FILE *err);
 
 }  // namespace qhost
 

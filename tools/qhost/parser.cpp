@@ -141,7 +141,7 @@ class Parser {
     std::string known;
     for (size_t i = 0; i < variables_.size(); i++)
       known += (i == 0 ? "" : i + 1 < variables_.size() ? ", " : " and ") + variables_[i];
-    return Fail(begin, "no variable named " + expr->name + " (the variables are " + known +
+    return Fail(begin, "no variable named " + expr->name + " (--each and --filter know " + known +
                            "); a call is written " + expr->name + "(...)");
   }
 

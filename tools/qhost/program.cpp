@@ -58,8 +58,8 @@ size_t Program::Slots(size_t count) {
 // Lays out the slots and steps of `expr`, whose value goes to slot `into`,
 // checked in the interactive mode's order: a call's method and count before
 // its arguments, each argument as soon as its own steps are laid out.
-bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *kind,
-                   EvalError *error) {
+bool Program::Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into,
+                   Kind *kind, EvalError *error) {
   switch (expr.kind) {
     case Expr::kInteger:
       slots_[into] = host::Argument::Int(expr.integer);
@@ -79,6 +79,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
       return true;
     }
     case Expr::kVariable:
+      if (bindings == Bindings::kNone) return NotBound(expr, error);
       if (expr.variable == kLineText) {
         slots_[into] = host::Argument::Str(nullptr);
         lineSlots_.push_back(into);
@@ -95,7 +96,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
       for (size_t i = 0; i < step.count; i++) {
         const Expr &part = expr.parts[i];
         Kind partKind;
-        if (!Emit(catalog, part, step.first + i, &partKind, error)) return false;
+        if (!Emit(catalog, part, bindings, step.first + i, &partKind, error)) return false;
         if (partKind == Kind::kNone) return GivesNoResult(part, error);
         if (partKind == Kind::kInteger)
           return NotJoinable(part, host::KindName(host::Value::Int(0)), error);
@@ -118,7 +119,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
       for (size_t i = 0; i < step.count; i++) {
         const Expr &argument = expr.parts[i];
         Kind argumentKind;
-        if (!Emit(catalog, argument, step.first + i, &argumentKind, error)) return false;
+        if (!Emit(catalog, argument, bindings, step.first + i, &argumentKind, error)) return false;
         if (argumentKind == Kind::kNone) return GivesNoResult(argument, error);
         // A value of the kind, for the check and its message.
         host::Value sample = argumentKind == Kind::kInteger  ? host::Value::Int(0)
@@ -143,12 +144,28 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *
   return false;
 }
 
-bool Program::Compile(const Catalog &catalog, const Expr &expr, EvalError *error) {
+bool Program::Compile(const Catalog &catalog, const Expr &expr, Bindings bindings,
+                      EvalError *error) {
   Kind kind;
-  if (!Emit(catalog, expr, Slots(1), &kind, error)) return false;
-  if (kind == Kind::kNone) return GivesNoResult(expr, error);
-  type_ = kind == Kind::kInteger ? host::Type::kInteger : host::Type::kString;
+  if (!Emit(catalog, expr, bindings, Slots(1), &kind, error)) return false;
+  type_ = kind == Kind::kInteger ? host::Type::kInteger
+          : kind == Kind::kNone  ? host::Type::kNone
+                                 : host::Type::kString;
   return true;
+}
+
+LineKind Program::Prepare(const Catalog &catalog, const std::string &text, Bindings bindings,
+                          size_t *end, EvalError *error) {
+  Expr expr;
+  SyntaxError syntax;
+  LineKind kind = ParseLine(text, &expr, end, &syntax, LineVariables());
+  if (kind == LineKind::kError) {
+    error->column = syntax.column;
+    error->message = syntax.message;
+  }
+  if (kind == LineKind::kExpression && !Compile(catalog, expr, bindings, error))
+    kind = LineKind::kError;
+  return kind;
 }
 
 void Program::Release(size_t from, size_t to) {

@@ -1,16 +1,17 @@
-// An expression of the line mode (--each, --filter), made ready once and
-// then run for each line.  Before any line is read, its methods are found,
-// its arguments checked against their declarations, its literals made host
-// strings and its steps laid out in the order of evaluation (innermost
-// first, left to right), so that a run neither parses, checks nor
-// converts, and allocates nothing of its own: the only allocations of a run
-// are the plug-ins' and the host strings they build.
+// An expression made ready once and then run: once for -e, a script's line
+// or the prompt, once for each line in the line mode (--each, --filter), so
+// that every mode has the one language, with the same checks and messages.
+// Before it runs, its methods are found, its arguments checked against their
+// declarations (checks.h), its literals made host strings and its steps laid
+// out in the order of evaluation (innermost first, left to right), so that a
+// run neither parses, checks nor converts, and allocates nothing of its own:
+// the only allocations of a run are the plug-ins' and the host strings they
+// build.
 //
-// The checks are those of the interactive mode (evaluate.h), with the same
-// messages, made on the types the declarations give rather than on the
-// values of one evaluation; the first fault from the left is reported.  In
-// a join a null String is the empty text, as the host reads a null handle,
-// so that a line that lacks a field still gets its answer.
+// The checks are made on the types the declarations give, before anything
+// runs; the first fault from the left is reported.  In a join a null String
+// is the empty text, as the host reads a null handle, so that a line that
+// lacks a field still gets its answer, and `Nil + "x"` is "x" in every mode.
 #ifndef TOOLS_QHOST_PROGRAM_H
 #define TOOLS_QHOST_PROGRAM_H
 
@@ -23,7 +24,7 @@
 
 #include "host/host.h"
 #include "tools/qhost/catalog.h"
-#include "tools/qhost/evaluate.h"
+#include "tools/qhost/checks.h"
 #include "tools/qhost/syntax.h"
 
 namespace qhost {
@@ -33,7 +34,11 @@ namespace qhost {
 enum LineVariable : size_t { kLineText, kLineNumber };
 const std::vector<std::string> &LineVariables();  // "line", "n"
 
-// What a run gave: an Integer, or a String's bytes (none for a null one).
+// Whether line and n have values: only in the line mode.
+enum class Bindings { kNone, kLine };
+
+// What a run gave: an Integer, a String's bytes (text null for the null
+// String), or nothing (kNone: a method declared without result).
 struct Answer {
   host::Type type = host::Type::kInteger;
   int32_t integer = 0;
@@ -51,13 +56,23 @@ class Program {
   // Makes `expr` (parsed with LineVariables()) ready to run.  False with the
   // error of its leftmost fault: an unknown method, arguments that do not
   // fit a declaration, a text without a CP932 form, an Integer joined, a
-  // method without result.
-  bool Compile(const Catalog &catalog, const Expr &expr, EvalError *error);
+  // method without result inside another expression, line or n without
+  // Bindings::kLine.
+  bool Compile(const Catalog &catalog, const Expr &expr, Bindings bindings, EvalError *error);
 
-  host::Type type() const { return type_; }  // of every answer: Integer or String
+  // Parses `text` (ParseLine, with line and n) and compiles it: kEmpty for a
+  // blank or comment line, kError with the error (a syntax error's too), or
+  // kExpression with `*end` past the expression, before any comment.
+  LineKind Prepare(const Catalog &catalog, const std::string &text, Bindings bindings, size_t *end,
+                   EvalError *error);
+
+  // Of every answer: Integer, String, or kNone for a call of a method
+  // without result.
+  host::Type type() const { return type_; }
   bool usesNumber() const { return !numberSlots_.empty(); }
 
-  // Runs with `line` and `n` bound.  The answer is valid until the next run.
+  // Runs with `line` and `n` bound (ignored without Bindings::kLine).  The
+  // answer is valid until the next run.
   // False only when a join would be longer than a host string holds
   // (2^31 - 1 bytes).
   bool Run(HostString line, int32_t n, Answer *answer);
@@ -79,7 +94,8 @@ class Program {
   struct Joined;  // the buffer a join writes, reused from line to line
   enum class Kind { kInteger, kString, kNil, kNone };
 
-  bool Emit(const Catalog &catalog, const Expr &expr, size_t into, Kind *kind, EvalError *error);
+  bool Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into, Kind *kind,
+            EvalError *error);
   size_t Slots(size_t count);  // `count` new slots; the first one's index
   bool TakesBuilt(const Step &step) const;
   bool Join(const Step &step);

@@ -3,11 +3,13 @@
 //
 //   Q_Mid(Q_Replace("表示", "示", "現"), 1, 1)
 //
-//   expression := operand { "+" operand }           "+" joins strings
+//   expression := operand { "+" operand }           "+" joins strings (Nil
+//                                                    joins as the empty one)
 //   operand    := call | text | bytes | integer | Nil | variable
 //   call       := Name "(" [ expression { "," expression } ] ")"
-//   variable   := Name   one of the names the parse is given (the line
-//                        mode's line and n); the interactive mode has none
+//   variable   := Name   one of the names the parse is given: qhost gives
+//                        line and n in every mode (program.h), which have
+//                        values only in the line mode
 //   text       := '"' UTF-8 text, "" for one quote '"'
 //   bytes      := &b"95 5C"   exact bytes as hexadecimal pairs, blanks between
 //                             pairs allowed

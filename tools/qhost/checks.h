@@ -1,9 +1,9 @@
-// Evaluating a parsed expression: literals become the values the plug-ins
-// take (text converted to CP932), calls are checked against the method's
-// declaration and made through the host stand-in, as the tests make them,
-// innermost first, left to right.
-#ifndef TOOLS_QHOST_EVALUATE_H
-#define TOOLS_QHOST_EVALUATE_H
+// The checks an expression passes before it runs (program.h), each with
+// its message: a call's method, its count and kinds of arguments against
+// the declaration, a text's CP932 form, the parts of a join.  Each gives
+// false with the error at `expr`'s column, or else true.
+#ifndef TOOLS_QHOST_CHECKS_H
+#define TOOLS_QHOST_CHECKS_H
 
 #include <stddef.h>
 
@@ -15,24 +15,11 @@
 
 namespace qhost {
 
-struct Result {
-  host::Value value;
-  bool nothing = false;  // a method declared without result
-};
-
+// What is wrong with an expression, and where.
 struct EvalError {
   size_t column = 0;  // of the expression at fault
   std::string message;
 };
-
-// False with the error of the first part that failed: an unknown method
-// (with the nearest names), arguments that do not fit the declaration (which
-// the message shows), text without a CP932 form, a join of non-strings.
-bool Evaluate(const Catalog &catalog, const Expr &expr, Result *result, EvalError *error);
-
-// The checks Evaluate makes, each with its message, for the line mode
-// (program.h), which makes them once before any line is read.  Each gives
-// false with the error at `expr`'s column, or else true.
 
 // The method a call names, in any letter case; null, with the nearest
 // registered names in the message, when there is none.
@@ -47,6 +34,8 @@ bool CheckArgument(const host::Method &method, const Expr &call, size_t index,
 bool TextBytes(const Expr &text, std::string *bytes, EvalError *error);
 // A call of a method without result, where a value is wanted.
 bool GivesNoResult(const Expr &call, EvalError *error);
+// A variable of the line mode (line, n) where no line is read.
+bool NotBound(const Expr &variable, EvalError *error);
 // A part of a join ("+") that is of `kind` ("an Integer"), not a String.
 bool NotJoinable(const Expr &part, const char *kind, EvalError *error);
 

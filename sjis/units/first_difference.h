@@ -1,0 +1,113 @@
+// The comparators' block skip: the first offset at which two byte ranges
+// differ, found whole blocks at a time.  Inline, and compiled by every
+// vector unit (sjis/units/members.h): a long stretch goes through the
+// chosen unit's table, a short one through the baseline's inline code
+// (sjis/compare/compare.cpp).
+//
+// Offsets are unsigned and at most n < 2^31; blocks are taken while n - i
+// holds one, so no offset passes n, and nothing outside the n bytes of
+// either range is read.
+#ifndef SJIS_UNITS_FIRST_DIFFERENCE_H
+#define SJIS_UNITS_FIRST_DIFFERENCE_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include "sjis/always_inline.h"
+#include "sjis/units/vector.h"
+
+#if QP_SEARCH_VECTOR
+// 0xFF in byte j where bytes j, 16 + j, 32 + j and 48 + j of the 64 from a
+// and of the 64 from b are equal.
+inline Bytes16 Same64(const unsigned char *a, const unsigned char *b) {
+  Bytes16 same[4];
+  QP_UNROLL_4
+  for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + 16 * k), Load16(b + 16 * k));
+  return Both16(Both16(same[0], same[1]), Both16(same[2], same[3]));
+}
+
+// Bit j set where byte j of the 16 from a and from b differ.
+inline unsigned Differ16(const unsigned char *a, const unsigned char *b) {
+  return ~Bits16(Same16(Load16(a), Load16(b))) & 0xFFFF;
+}
+
+// The bits of the 64 bytes from a and b that differ, bit j for byte j.
+inline uint64_t Differ64(const unsigned char *a, const unsigned char *b) {
+#if QP_VECTOR_AVX2
+  return ~Bits64(Same32(Load32(a), Load32(b)), Same32(Load32(a + 32), Load32(b + 32)));
+#else
+  Bytes16 same[4];
+  QP_UNROLL_4
+  for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + 16 * k), Load16(b + 16 * k));
+  return ~Bits64(same);
+#endif
+}
+
+// Whether the 128 bytes from a and from b are all the same.
+inline bool Same128(const unsigned char *a, const unsigned char *b) {
+#if QP_VECTOR_AVX2
+  Bytes32 same[4];
+  QP_UNROLL_4
+  for (int k = 0; k < 4; k++) same[k] = Same32(Load32(a + 32 * k), Load32(b + 32 * k));
+  return AllSet32(Both32(Both32(same[0], same[1]), Both32(same[2], same[3])));
+#else
+  return AllSet16(Both16(Same64(a, b), Same64(a + 64, b + 64)));
+#endif
+}
+
+// The first offset from i up to n at which the bytes of a and b differ, or
+// n when none does, for n >= 16 (so the last bytes can be taken as one
+// overlapping piece): 128 bytes at a time while they agree, then the block
+// of 64 that differs, then the rest.
+QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const unsigned char *b,
+                                                uint32_t i, uint32_t n) {
+  // Loop: the bytes before i agree.
+  for (; n - i >= 128; i += 128) {
+    if (!Same128(a + i, b + i)) break;
+  }
+  for (; n - i >= 64; i += 64) {
+    if (const uint64_t differ = Differ64(a + i, b + i))
+      return i + static_cast<uint32_t>(__builtin_ctzll(differ));
+  }
+  if (i == n) return n;
+  uint64_t tail = 0;
+  ForPieces(i, n - i, [&](uint32_t p, uint32_t up, uint32_t down) {
+    tail |= Placed(Differ16(a + p, b + p), up, down);
+  });
+  return tail ? i + static_cast<uint32_t>(__builtin_ctzll(tail)) : n;
+}
+#endif
+
+// The same without a vector unit, for any n: whole 8-byte words (loaded
+// with memcpy, so any placement works), whose first differing byte is the
+// lowest differing byte of x ^ y on a little-endian target, the highest on
+// a big-endian one; then byte by byte.
+QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const unsigned char *b,
+                                               uint32_t i, uint32_t n) {
+  for (; n - i >= 8; i += 8) {
+    uint64_t x, y;
+    memcpy(&x, a + i, 8);
+    memcpy(&y, b + i, 8);
+    if (x == y) continue;
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return i + static_cast<uint32_t>(__builtin_clzll(x ^ y)) / 8;
+#else
+    return i + static_cast<uint32_t>(__builtin_ctzll(x ^ y)) / 8;
+#endif
+  }
+  while (i < n && a[i] == b[i]) i++;
+  return i;
+}
+
+// The block skip of a unit's table: FirstDifferenceBlocks where the unit
+// has vectors, FirstDifferenceWords where it has none.
+inline uint32_t FirstDifferenceLong(const unsigned char *a, const unsigned char *b, uint32_t i,
+                                    uint32_t n) {
+#if QP_SEARCH_VECTOR
+  return FirstDifferenceBlocks(a, b, i, n);
+#else
+  return FirstDifferenceWords(a, b, i, n);
+#endif
+}
+
+#endif

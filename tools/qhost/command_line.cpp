@@ -1,0 +1,186 @@
+#include "tools/qhost/command_line.h"
+
+#include "tools/qhost/cp932.h"
+#include "tools/qhost/lexer.h"
+
+namespace qhost {
+
+const char kHelpText[] =
+    "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...\n"
+    "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
+    "             [--utf8] [--hex] [FILE]...\n"
+    "\n"
+    "Loads the plug-in files and evaluates calls of their methods, written as\n"
+    "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
+    "Expressions come from -e and from the FILEs (- is standard input), in the\n"
+    "order given, or else from standard input: at a terminal, a prompt with line\n"
+    "editing.\n"
+    "\n"
+    "  -e EXPR        evaluate EXPR (repeatable)\n"
+    "  --echo         write each expression before its answer\n"
+    "  --hex          show each String's bytes as well: \"表\" [95 5C]\n"
+    "  --list         print every registered declaration, by plug-in file\n"
+    "  --plugin FILE  load this plug-in file (repeatable); without it, the files\n"
+    "                 in ../Plugins beside qhost, or else, for the qhost of a\n"
+    "                 build tree, the files that tree built\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print qhost's version and exit\n"
+    "\n"
+    "The line mode reads the FILEs (- or none: standard input) as Shift_JIS lines\n"
+    "and runs the expressions on each, with line (its bytes, without its ending)\n"
+    "and n (its number over all the FILEs):\n"
+    "\n"
+    "  --each EXPR    write EXPR's answer for each line, ended as the line was:\n"
+    "                 a String as its bytes, an Integer in decimal\n"
+    "  --filter EXPR  write the lines for which EXPR gives an Integer other than 0\n"
+    "  -e EXPR        one more expression: its answer follows, after the\n"
+    "                 separator (--each); it must be nonzero too (--filter)\n"
+    "  --sep TEXT     the separator of --each's answers, a tab by default: TEXT\n"
+    "                 in UTF-8, or bytes as in an expression: --sep '&b\"81 41\"'\n"
+    "  --utf8         write the Strings in UTF-8, for reading: a tab and a\n"
+    "                 backslash as themselves, each byte that is no printable\n"
+    "                 character as \\xNN\n"
+    "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
+    "\n"
+    "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
+    "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
+    "the empty one), a + b (Strings joined), line and n (the line mode's), ' a\n"
+    "comment.\n"
+    "\n"
+    "Exit status: 0 done; 1 an expression failed, an input could not be read or\n"
+    "the output could not be written; 2 bad usage or a plug-in file that cannot\n"
+    "be loaded.  With --filter, as grep: 0 a line was written, 1 none was, 2 an\n"
+    "error.  The manual page, man qhost, tells more.\n";
+
+const char kVersionText[] = "qhost (QPlugins) " QP_VERSION "\n";
+
+const char kTryHelp[] = "Try 'qhost --help' for more information.\n";
+
+namespace {
+
+bool Fail(const std::string &message, std::string *error) {
+  *error = message;
+  return false;
+}
+
+// --sep's value as the bytes to write: a bytes literal, or text in UTF-8,
+// written as it is with --utf8 and in CP932 without.
+bool Separator(const std::string &text, bool utf8, std::string *bytes, std::string *error) {
+  if (text.compare(0, 3, "&b\"") == 0 || text.compare(0, 3, "&B\"") == 0) {
+    Lexer lexer(text);
+    Token literal, after;
+    SyntaxError syntax;
+    if (!lexer.Next(&literal, &syntax) || !lexer.Next(&after, &syntax))
+      return Fail("--sep: " + syntax.message, error);
+    if (after.kind != Token::kEnd)
+      return Fail("--sep: one bytes literal, &b\"..\", and nothing after it", error);
+    *bytes = literal.text;
+    return true;
+  }
+  if (utf8) {
+    *bytes = text;
+    return true;
+  }
+  size_t bad = 0;
+  std::string what;
+  if (!ToCp932(text, bytes, &bad, &what))
+    return Fail("--sep: the text has no CP932 form for " + what + "; write such bytes as &b\"..\"",
+                error);
+  return true;
+}
+
+const char *ModeName(CommandLine::Mode mode) {
+  return mode == CommandLine::Mode::kEach ? "--each" : "--filter";
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
+                      std::string *error) {
+  *command = CommandLine{};
+  std::string separator;
+  bool separatorGiven = false, optionsEnd = false;
+  size_t expressions = 0;
+  for (size_t i = 0; i < args.size(); i++) {
+    std::string arg = args[i], value;
+    bool joined = false;  // the value came with the option
+    if (arg.compare(0, 2, "--") == 0 && arg.find('=') != std::string::npos) {
+      value = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+      joined = true;
+    } else if (arg.size() > 2 && arg.compare(0, 2, "-e") == 0) {
+      value = arg.substr(2);
+      arg = "-e";
+      joined = true;
+    }
+    // The value of an option that takes one; false when there is none.
+    auto takeValue = [&]() {
+      if (joined) return true;
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    auto noValue = [&]() { return !joined || Fail(arg + " takes no value", error); };
+
+    if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
+      command->sources.push_back({Source::kFile, args[i], ""});
+    } else if (arg == "--") {
+      optionsEnd = true;
+    } else if (arg == "-e") {
+      if (!takeValue()) return Fail("-e needs an expression", error);
+      command->sources.push_back(
+          {Source::kExpression, value, "-e " + std::to_string(++expressions)});
+    } else if (arg == "--each" || arg == "--filter") {
+      if (command->mode != CommandLine::Mode::kExpressions)
+        return Fail(
+            std::string("one --each or --filter, not ") + ModeName(command->mode) + " and " + arg,
+            error);
+      if (!takeValue()) return Fail(arg + " needs an expression", error);
+      command->mode = arg == "--each" ? CommandLine::Mode::kEach : CommandLine::Mode::kFilter;
+      command->sources.push_back({Source::kExpression, value, arg});
+    } else if (arg == "--sep") {
+      if (!takeValue()) return Fail("--sep needs a text", error);
+      separator = value;
+      separatorGiven = true;
+    } else if (arg == "--plugin") {
+      if (!takeValue()) return Fail("--plugin needs a file", error);
+      command->plugins.push_back(value);
+    } else if (arg == "--utf8") {
+      if (!noValue()) return false;
+      command->utf8 = true;
+    } else if (arg == "--list") {
+      if (!noValue()) return false;
+      command->list = true;
+    } else if (arg == "--hex") {
+      if (!noValue()) return false;
+      command->hex = true;
+    } else if (arg == "--echo") {
+      if (!noValue()) return false;
+      command->echo = true;
+    } else if (arg == "-h" || arg == "--help") {
+      command->action = CommandLine::Action::kHelp;
+      return true;
+    } else if (arg == "-V" || arg == "--version") {
+      command->action = CommandLine::Action::kVersion;
+      return true;
+    } else {
+      return Fail("unknown option " + arg, error);
+    }
+  }
+
+  if (command->mode == CommandLine::Mode::kExpressions) {
+    if (separatorGiven) return Fail("--sep goes with --each", error);
+    if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
+    return true;
+  }
+  const std::string mode = ModeName(command->mode);
+  if (command->echo)
+    return Fail("--echo does not go with " + mode + ", which writes the answers alone", error);
+  if (command->list) return Fail("--list does not go with " + mode, error);
+  if (separatorGiven && command->mode == CommandLine::Mode::kFilter)
+    return Fail("--sep does not go with --filter, which writes the lines themselves", error);
+  command->utf8 = command->utf8 || command->hex;
+  return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
+}
+
+}  // namespace qhost

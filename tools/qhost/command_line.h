@@ -1,0 +1,59 @@
+// qhost's command line, parsed into a record before anything is loaded or
+// run, so that its rules (what each option takes, which go together, the
+// defaults) are this one function's, and are tested without a process.
+//
+//   qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...
+//   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
+//         [--utf8] [--hex] [FILE]...
+//   qhost --help | --version
+//
+// As in the GNU tools: a long option's value may follow it or be joined by
+// "=" (--sep=,), -e's may be joined (-eEXPR), "--" ends the options, and
+// "-" is standard input.  --help and --version end the parse where they
+// stand.
+#ifndef TOOLS_QHOST_COMMAND_LINE_H
+#define TOOLS_QHOST_COMMAND_LINE_H
+
+#include <string>
+#include <vector>
+
+namespace qhost {
+
+// An expression given (-e, --each, --filter) or a file named, in the order
+// of the command line.
+struct Source {
+  enum Kind { kFile, kExpression } kind = kFile;
+  std::string text;   // the expression, or the file's name ("-": standard input)
+  std::string where;  // kExpression: how messages name it ("-e 2", "--each")
+};
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion } action = Action::kRun;
+  // The expression mode, or the line mode's --each or --filter.
+  enum class Mode { kExpressions, kEach, kFilter } mode = Mode::kExpressions;
+  std::vector<std::string> plugins;  // --plugin, in order; none: the search (plugin_search.h)
+  std::vector<Source> sources;
+  bool list = false;
+  bool echo = false;
+  bool hex = false;              // --hex; in the line mode it implies utf8
+  bool utf8 = false;             // the line mode only
+  std::string separator = "\t";  // --each's, as the bytes to write
+};
+
+// Parses `args` (the arguments after the program's name).  False with the
+// usage error, one line without "qhost: ", in *error: an unknown option, an
+// option without its value, options that do not go together (each named),
+// or a separator that cannot be written.
+bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
+                      std::string *error);
+
+// What --help and --version print.
+extern const char kHelpText[];
+extern const char kVersionText[];
+
+// The line after a usage error's message.
+extern const char kTryHelp[];
+
+}  // namespace qhost
+
+#endif
