@@ -174,6 +174,7 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
             // Blocks stop with fewer than 16 bytes left: those hold the rest.
             ASSERT_LE(passed, std::min<int64_t>(k, static_cast<int64_t>(ends.size())));
             ASSERT_EQ(walk.at + walk.n, buffer.data() + q);
+            ASSERT_GE(walk.n, 0) << unit->name << " leaves the region at " << q;
             if (passed > 0) {
               ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << key;
             }
@@ -342,6 +343,7 @@ TEST(Units, EveryRunnableUnitWalksEveryEdgeAsTheCharacterWalkDoes) {
             const int64_t passed = unit->passKeyBlocks(k1, &walk, k);
             ASSERT_LE(passed, std::min(k, total)) << unit->name << " " << q;
             ASSERT_EQ(walk.at + walk.n, buffer.data() + q) << unit->name << " " << q;
+            ASSERT_GE(walk.n, 0) << unit->name << " leaves the region at " << q;
             if (passed > 0) {
               ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << q;
             }
