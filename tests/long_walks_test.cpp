@@ -401,13 +401,17 @@ TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
 // than the distance asked ahead.
 TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
   std::mt19937 rng(4711);
-  for (int round = 0; round < 6; round++) {
+  // Round 6: whole chunks and under kLongWalk bytes after them, which the
+  // block walk takes after the chunks' counts, with occurrences there.
+  for (int round = 0; round < 7; round++) {
     std::string text = MakeText(rng, round < 2   ? 700000
                                      : round < 4 ? 3000 + rng() % 5000
-                                                 : (1 << 20) + 3001);
+                                     : round < 6 ? (1 << 20) + 3001
+                                                 : 2 * kPassChunk + 200);
     const size_t middle = text.size() / 2;
     if (round == 4) text.replace(middle - 8, 16, "ab/\n\\@/a//\\\n@a//");
     if (round == 5) text.replace(middle - 20000, 20010, 20010, '\x88');
+    if (round == 6) text.replace(text.size() - 100, 16, "ab/\n\\@/a//\\\n@a//");
     const int32_t n = static_cast<int32_t>(text.size());
     ExactBuffer buffer(text);
     const std::vector<int64_t> after = Walk(text);
