@@ -1,13 +1,14 @@
-# Checks the archive of a Windows build: it holds README.md, LICENSE,
-# CHANGELOG.md, docs/methods.md and the plug-in DLLs in Plugins/, and each
-# DLL as packed (stripped) still passes check_dll_file.cmake.
+# Checks the archive of a Windows build: it holds the documents of
+# cmake/Documents.cmake as laid out there and the plug-in DLLs in Plugins/,
+# and each DLL as packed (stripped) still passes check_dll_file.cmake.
 #   cmake -DPACKAGE=QPlugins-1.0.0-win64.zip -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         "-DPLUGINS=Q_Strings;Q_NthFields" -P check_dll_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/unpack_archive.cmake)
 unpack_archive(PACKAGE unpacked name)
 
 file(GLOB_RECURSE held RELATIVE ${unpacked}/${name} ${unpacked}/*)
-set(wanted README.md LICENSE CHANGELOG.md docs/methods.md)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Documents.cmake)
+set(wanted ${QP_TOP_DOCUMENTS} ${QP_LINKED_DOCUMENTS} ${QP_EXAMPLES})
 foreach(plugin IN LISTS PLUGINS)
   list(APPEND wanted Plugins/${plugin}.dll)
 endforeach()
