@@ -588,6 +588,26 @@ TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
     EXPECT_EQ(chars, CountChars(buffer.data(), at));
     FreeShiftTable(&table);
   }
+  // Regions just past one chunk, within a needle's length of it, ending at
+  // the end of their buffer: the needle absent and as their last bytes.
+  // The chunk's search must read no byte past the region.
+  for (int32_t over : {1, m - 1, m, m + 1}) {
+    for (bool last : {false, true}) {
+      std::string text = base.substr(0, static_cast<size_t>(kCountChunk + over));
+      if (last) text.replace(text.size() - needle.size(), needle.size(), needle);
+      ExactBuffer region(text), find(needle);
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kFindChars));
+      const int32_t size = static_cast<int32_t>(text.size());
+      const unsigned char *want = Search(table, region.data(), size);
+      int32_t chars = -1;
+      EXPECT_EQ(SearchCountingChars(table, region.data(), size, &chars), want) << over;
+      EXPECT_EQ(chars,
+                want ? CountChars(region.data(), static_cast<int32_t>(want - region.data())) : 0)
+          << over;
+      FreeShiftTable(&table);
+    }
+  }
   // A needle longer than a chunk, cut from the text itself.
   const int32_t from = static_cast<int32_t>(SkipChars(buffer.data(), n, 700));
   const std::string longNeedle = base.substr(static_cast<size_t>(from), kCountChunk + 3000);
