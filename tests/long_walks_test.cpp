@@ -389,6 +389,27 @@ TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
       }
     }
   }
+  // Past 1 MiB, from which a count asks for its bytes ahead: on every unit,
+  // with a run of lead bytes before the middle that makes the later stream
+  // the longer one.
+  std::string text = MakeText(rng, (1 << 20) + 3001);
+  text.replace(text.size() / 2 - 20000, 20010, 20010, '\x88');
+  ExactBuffer buffer(text);
+  const std::vector<int64_t> after = Walk(text);
+  for (int32_t q : {int32_t{1 << 20} - 1, int32_t{1 << 20}, static_cast<int32_t>(text.size())}) {
+    const int32_t chars = CharsBefore(after, q);
+    for (const WalkUnit *unit : RunnableUnits()) {
+      uint32_t second;
+      ASSERT_EQ(unit->countChars(buffer.data(), q, &second), chars) << unit->name << " " << q;
+      ASSERT_EQ(second, after[chars] > q ? 1u : 0u) << unit->name << " " << q;
+    }
+    ASSERT_EQ(CountChars(buffer.data(), q), chars) << q;
+    for (int32_t k : {1, chars / 2, chars - 1}) {
+      ASSERT_EQ(SkipChars(buffer.data(), q, k), after[k]) << k << " in " << q;
+      ASSERT_EQ(CharStartFromEnd(buffer.data(), q, k), after[chars - k])
+          << k << " from the end of " << q;
+    }
+  }
 }
 
 // The field walk over a long region: the occurrences counted a chunk at a
@@ -572,6 +593,32 @@ TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
   }
   ExactBuffer buffer(base);
   const int32_t n = static_cast<int32_t>(base.size());
+  // Regions that end where the windows left after one or two chunks are
+  // about one chunk's: the needle at the very end, or nowhere.
+  for (const SearchKind &kind : {kFindChars, kFindCharsFolded}) {
+    for (int64_t chunks : {1, 2}) {
+      for (int64_t d = -2; d <= 2; d++) {
+        const size_t L = static_cast<size_t>((chunks + 1) * kCountChunk + m - 1 + d);
+        for (bool planted : {true, false}) {
+          std::string text = base.substr(0, L);
+          // After a byte that is no lead byte, so that it begins a character.
+          if (planted) text.replace(L - needle.size() - 1, needle.size() + 1, "x" + needle);
+          ExactBuffer buffer(text), find(needle);
+          ShiftTable table;
+          ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kind));
+          int32_t chars = -1;
+          const unsigned char *want = Search(table, buffer.data(), buffer.size());
+          ASSERT_EQ(want != nullptr, planted) << L;
+          EXPECT_EQ(SearchCountingChars(table, buffer.data(), buffer.size(), &chars), want) << L;
+          EXPECT_EQ(
+              chars,
+              want ? CountChars(buffer.data(), static_cast<int32_t>(want - buffer.data())) : 0)
+              << L;
+          FreeShiftTable(&table);
+        }
+      }
+    }
+  }
   // A needle of 5000 bytes, whose chunks hold 64 times that, cut from the
   // text where it crosses the first chunk's edge and where it ends at the
   // second's; the cuts begin on a character.
