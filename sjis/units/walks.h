@@ -291,11 +291,12 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
   int64_t passed = 0;
   while (end - w.at >= 16) {
     const unsigned char *block = w.at;
-    const uint32_t n = end - block < 64 ? static_cast<uint32_t>(end - block) : 64;
+    uint32_t n = 64;
     uint64_t lead, hits;
-    if (n == 64) {
+    if (end - block >= 64) {
       LeadAndKeyMasks64(block, key, &lead, &hits);
     } else {
+      n = static_cast<uint32_t>(end - block);
       lead = LeadMaskTail(block, n);
       hits = KeyMaskTail(block, n, key);
     }
