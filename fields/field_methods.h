@@ -34,23 +34,22 @@ HostString Q_NthField(HostString source, HostString separator, int32_t fieldNumb
 int32_t Q_CountFields(HostString source, HostString separator);
 
 // Gives the position of the first byte of the field that holds byte
-// `position` (the host's declaration names it Point).  A position on a
-// separator's bytes belongs to the field before it, and every position of 0
-// or less is taken as 1.  Gives 0 for an empty separator and for a position
-// beyond the source.  The empty field after a trailing separator holds no
-// position.
-int32_t Q_FieldTop(HostString source, HostString separator, int32_t position);
+// position `Point`.  A position on a separator's bytes belongs to the field
+// before it, and every position of 0 or less is taken as 1.  Gives 0 for
+// an empty separator and for a position beyond the source.  The empty field
+// after a trailing separator holds no position.
+int32_t Q_FieldTop(HostString source, HostString separator, int32_t Point);
 
 // Gives the position of the first byte of field `fieldNumber`: 1 for every
 // number of 1 or less, the last field's for a number beyond it (the length
 // + 1 after a trailing separator), 0 for an empty separator.
 int32_t Q_NthFieldTop(HostString source, HostString separator, int32_t fieldNumber);
 
-// Gives the number of the field that holds byte `position` (the host's
-// declaration names it fieldNumber, but it is a position), with the
-// positions and answers of Q_FieldTop: Q_FieldTop gives the first position
-// of this field.
-int32_t Q_FieldNumber(HostString source, HostString separator, int32_t position);
+// Gives the number of the field that holds byte position `fieldNumber` (a
+// position, not a field number, under the name the host's declaration gives
+// it), with the positions and answers of Q_FieldTop: Q_FieldTop gives the
+// first position of this field.
+int32_t Q_FieldNumber(HostString source, HostString separator, int32_t fieldNumber);
 
 // The editing methods give a new string and never change the source.  Field
 // numbers of 1 or less mean field 1.  The source comes back unchanged for an
