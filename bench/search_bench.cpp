@@ -1,7 +1,7 @@
 // Forward and backward searches against their peers on the corpus, for
 // needles of 1 to 64 bytes: found once near the far end of the scan,
-// absent, and absent though made of bytes the text holds.  Throughput counts the bytes of the whole text; each row also
-// names how common the needle's first byte is in the text.
+// absent, and absent though made of bytes the text holds.  Throughput counts the bytes of the whole
+// text; each row also names how common the needle's first byte is in the text.
 #include <benchmark/benchmark.h>
 
 #include <functional>

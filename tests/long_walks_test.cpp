@@ -26,8 +26,8 @@ namespace {
 
 // The units this processor runs: the baseline, and the AVX2 unit where the
 // choice would take it.
-std::vector<const WalkUnit *> RunnableUnits() {
-  std::vector<const WalkUnit *> units{&kBaselineUnit};
+std::vector<const VectorUnit *> RunnableUnits() {
+  std::vector<const VectorUnit *> units{&kBaselineUnit};
 #if QP_UNIT_CHOICE
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
@@ -148,7 +148,7 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
     const int32_t n = static_cast<int32_t>(text.size());
     ExactBuffer buffer(text);
     const std::vector<int64_t> after = Walk(text);
-    for (const WalkUnit *unit : RunnableUnits()) {
+    for (const VectorUnit *unit : RunnableUnits()) {
       for (int32_t q : EdgeLengths(n)) {
         uint32_t second;
         const int32_t chars = CharsBefore(after, q);
@@ -218,7 +218,7 @@ TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
   for (size_t at : {size_t{100}, size_t{377}, size_t{901}})
     for (size_t m : {size_t{2}, size_t{3}, size_t{5}, size_t{17}, size_t{40}, size_t{70}})
       keys.push_back(text.substr(at, m));
-  for (const WalkUnit *unit : RunnableUnits()) {
+  for (const VectorUnit *unit : RunnableUnits()) {
     for (const std::string &key : keys) {
       const int64_t m = static_cast<int64_t>(key.size());
       for (Folding folding : {Folding::kExact, Folding::kAsciiFolded}) {
@@ -323,7 +323,7 @@ TEST(Units, EveryRunnableUnitWalksEveryEdgeAsTheCharacterWalkDoes) {
             ASSERT_EQ(CharStartFromEnd(buffer.data(), q, k), after[std::max(chars - k, 0)])
                 << k << " from the end of " << q;
           }
-        for (const WalkUnit *unit : RunnableUnits()) {
+        for (const VectorUnit *unit : RunnableUnits()) {
           uint32_t second = 2;
           ASSERT_EQ(unit->countChars(buffer.data(), q, &second), chars) << unit->name << " " << q;
           ASSERT_EQ(second, wantSecond) << unit->name << " " << q;
@@ -399,7 +399,7 @@ TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
   const std::vector<int64_t> after = Walk(text);
   for (int32_t q : {int32_t{1 << 20} - 1, int32_t{1 << 20}, static_cast<int32_t>(text.size())}) {
     const int32_t chars = CharsBefore(after, q);
-    for (const WalkUnit *unit : RunnableUnits()) {
+    for (const VectorUnit *unit : RunnableUnits()) {
       uint32_t second;
       ASSERT_EQ(unit->countChars(buffer.data(), q, &second), chars) << unit->name << " " << q;
       ASSERT_EQ(second, after[chars] > q ? 1u : 0u) << unit->name << " " << q;

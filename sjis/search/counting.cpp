@@ -21,7 +21,7 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
                                           int32_t n, int32_t *chars) {
   const int32_t m = table.length;
   const int32_t chunk = ChunkStarts(m, n);
-  const WalkUnit &unit = LongWalkUnit();
+  const VectorUnit &unit = LongWalkUnit();
   // (start, n) is the rest of the region from here on: start, a character
   // start, where the next chunk's windows begin; count: the characters
   // that begin before it.
@@ -50,7 +50,7 @@ const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const uns
                                               int32_t n, int32_t limit, int32_t *chars) {
   const int32_t m = table.length;
   const int32_t chunk = ChunkStarts(m, n);
-  const WalkUnit &unit = LongWalkUnit();
+  const VectorUnit &unit = LongWalkUnit();
   // hi: a character start, where the characters still to count end; top:
   // the end of the next chunk's search, whose windows begin below hi (at
   // or below it in the first); count: the characters from hi to limit.

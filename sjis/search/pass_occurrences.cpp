@@ -35,7 +35,7 @@ static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned 
 // does; walk->after is found in the last chunk that held any occurrence,
 // once, back from its end.
 static int64_t PassKeyChunks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
-  const WalkUnit &unit = LongWalkUnit();
+  const VectorUnit &unit = LongWalkUnit();
   int64_t passed = 0;
   const unsigned char *held = nullptr;  // the last chunk counted that held occurrences
   int32_t heldBytes = 0;

@@ -6,7 +6,7 @@
 // headers they use: each inline function compiled here is avx2::, so the
 // linker can never keep this file's copy of one for a caller of the
 // baseline's, and nothing of it runs on a processor that lacks the unit.
-// What that asks of the code compiled here: sjis/units/walks.h.
+// What that asks of the code compiled here: sjis/units/members.h.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -32,5 +32,5 @@ namespace avx2 {
 #include "sjis/units/members.h"
 }  // namespace avx2
 
-const WalkUnit kAvx2Unit = avx2::UnitTable("avx2");
+const VectorUnit kAvx2Unit = avx2::UnitTable("avx2");
 #endif

@@ -7,7 +7,7 @@
 
 #include "sjis/units/members.h"
 
-const WalkUnit kBaselineUnit = UnitTable(
+const VectorUnit kBaselineUnit = UnitTable(
 #if QP_VECTOR_NEON
     "neon"
 #elif QP_VECTOR_AVX2

@@ -5,7 +5,7 @@
 #if QP_UNIT_CHOICE
 #include <cpuid.h>
 
-std::atomic<const WalkUnit *> chosenUnit{nullptr};
+std::atomic<const VectorUnit *> chosenUnit{nullptr};
 
 // The feature bits: of leaf 1's ECX, of leaf 7's EBX, of XCR0.
 constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
@@ -28,13 +28,13 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
   return RunsAvx2Unit(leaf1Ecx, leaf7Ebx, static_cast<uint64_t>(high) << 32 | low);
 }
 
-const WalkUnit &ChooseUnit() {
+const VectorUnit &ChooseUnit() {
 #if defined(QP_FORCE_UNIT_AVX2)
-  const WalkUnit *unit = &kAvx2Unit;
+  const VectorUnit *unit = &kAvx2Unit;
 #elif defined(QP_FORCE_UNIT_SSE2)
-  const WalkUnit *unit = &kBaselineUnit;
+  const VectorUnit *unit = &kBaselineUnit;
 #else
-  const WalkUnit *unit = ProcessorRunsAvx2Unit() ? &kAvx2Unit : &kBaselineUnit;
+  const VectorUnit *unit = ProcessorRunsAvx2Unit() ? &kAvx2Unit : &kBaselineUnit;
 #endif
   chosenUnit.store(unit, std::memory_order_relaxed);
   return *unit;

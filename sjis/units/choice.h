@@ -27,15 +27,15 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0);
 
 // Makes the choice at the first call and gives it; every later call gives
 // the same.
-const WalkUnit &ChooseUnit();
-extern std::atomic<const WalkUnit *> chosenUnit;
+const VectorUnit &ChooseUnit();
+extern std::atomic<const VectorUnit *> chosenUnit;
 
-inline const WalkUnit &LongWalkUnit() {
-  const WalkUnit *unit = chosenUnit.load(std::memory_order_relaxed);
+inline const VectorUnit &LongWalkUnit() {
+  const VectorUnit *unit = chosenUnit.load(std::memory_order_relaxed);
   return unit ? *unit : ChooseUnit();
 }
 #else
-inline const WalkUnit &LongWalkUnit() { return kBaselineUnit; }
+inline const VectorUnit &LongWalkUnit() { return kBaselineUnit; }
 #endif
 
 #endif

@@ -43,7 +43,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   const uint32_t end = n > 0 ? static_cast<uint32_t>(n) : 0;
   // It passes at most 2k bytes of the n.
   if (n < kLongWalk || k < kLongWalk / 2) return SkipCharsBlocks(s, end, k);
-  const WalkUnit &unit = LongWalkUnit();
+  const VectorUnit &unit = LongWalkUnit();
   // pos: where the characters passed so far end, a character start (or
   // end + 1 past a lone lead byte); k: the characters still to pass.
   uint32_t pos = 0;
@@ -102,7 +102,7 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
     return WalkBack(s, s + (n > 0 ? n : 0), k);
   }
   if (k <= 0) return n;
-  const WalkUnit &unit = LongWalkUnit();
+  const VectorUnit &unit = LongWalkUnit();
   // e: a character start, the end of the characters still to pass back
   // over; k: how many.  A lone lead byte at the end is the last character.
   int32_t e = n;

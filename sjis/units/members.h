@@ -1,11 +1,23 @@
 // Everything a vector unit compiles, and its table (sjis/units/table.h):
 // the long walks (sjis/units/walks.h), the window filter's long stretches
 // (sjis/units/passing_windows.h) and the comparators' block skip
-// (sjis/units/first_difference.h).  Each unit's file includes this
-// header once, the baseline at the top level (sjis/units/baseline.cpp),
-// the AVX2 unit inside namespace avx2 (sjis/units/avx2.cpp), so that every
-// function the table reaches is compiled by each unit under names of its
-// own (sjis/units/walks.h states what that asks of the code).
+// (sjis/units/first_difference.h).
+//
+// The rule for the code the units compile (these headers and the engine
+// headers they include): each unit compiles it into names of its own, the
+// baseline at the top level (sjis/units/baseline.cpp, and the engine files
+// that call the same code inline), the AVX2 unit inside namespace avx2
+// (sjis/units/avx2.cpp, which includes this header there and no engine
+// header before it), so that no function compiled for AVX2 can stand in
+// for a baseline one.  So all of it is inline, in headers.  A function to
+// be kept out of line is marked `__attribute__((noinline)) inline`
+// (LeadRunStartByBlocks in the baseline), never declared in a header and
+// defined in a .cpp: inside namespace avx2 that declaration would name
+// avx2::X, which no file defines.  A record the table's entries take is
+// declared in a header of no functions (sjis/units/table.h,
+// sjis/units/window_filter.h), outside the namespace.
+// tests/check_vector_units.cmake holds the plug-in files to the rule: no
+// instruction beyond SSE2 outside avx2::, and no direct call into it.
 #ifndef SJIS_UNITS_MEMBERS_H
 #define SJIS_UNITS_MEMBERS_H
 
@@ -15,7 +27,7 @@
 #include "sjis/units/walks.h"
 
 // The table of the unit this header is compiled into, named `name`.
-constexpr WalkUnit UnitTable(const char *name) {
+constexpr VectorUnit UnitTable(const char *name) {
 #if QP_SEARCH_VECTOR
   return {name,           CountCharsBlocks,      SkipCharsBlocks,           PassKeyBlocks,
           CountKeyStarts, NextPassingWindowLong, PreviousPassingWindowLong, FirstDifferenceLong};

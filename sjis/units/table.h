@@ -34,7 +34,7 @@ struct OccurrenceWalk {
   const unsigned char *after;  // just past the last occurrence passed; unchanged while none
 };
 
-struct WalkUnit {
+struct VectorUnit {
   const char *name;  // "avx2", "sse2", "neon" or "plain"
   int32_t (*countChars)(const unsigned char *s, uint32_t n, uint32_t *second);
   int64_t (*skipChars)(const unsigned char *s, uint32_t n, int32_t k);
@@ -52,10 +52,10 @@ struct WalkUnit {
 };
 
 // The baseline code's own unit (sjis/units/baseline.cpp).
-extern const WalkUnit kBaselineUnit;
+extern const VectorUnit kBaselineUnit;
 #if QP_UNIT_CHOICE
 // The AVX2 unit (sjis/units/avx2.cpp); reached only through the choice.
-extern const WalkUnit kAvx2Unit;
+extern const VectorUnit kAvx2Unit;
 #endif
 
 #endif

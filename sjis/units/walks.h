@@ -3,16 +3,8 @@
 // one-byte key, 64 bytes a block (sjis/chars/blocks.h).
 // sjis/units/table.h lists them as a unit's table.
 //
-// The rule for the code that the units compile (this header and the engine
-// headers it includes): each unit compiles it into names of its own, the
-// baseline engine at the top level (sjis/units/baseline.cpp, long_walks.cpp
-// and sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace
-// avx2 (sjis/units/avx2.cpp), so that no function compiled for AVX2 can
-// stand in for a baseline one.  So all of it is inline, in headers.  A
-// function to be kept out of line is marked `__attribute__((noinline))
-// inline` (LeadRunStartByBlocks in the baseline), never declared in a
-// header and defined in a .cpp: inside namespace avx2 that declaration
-// would name avx2::X, which no file defines.
+// Every unit compiles them under names of its own, as sjis/units/members.h
+// states.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
