@@ -24,30 +24,31 @@
 
 #include "frame/host_abi.h"
 
-// The bytes of field `fieldNumber`, built straight from the source's text
-// (an existing empty field gives a string of 0 bytes).  A negative number
-// gives field 1.  A null handle for an empty separator, for field 0 and for
-// a field beyond the last.
+// Gives the bytes of field `fieldNumber`, built straight from the source's
+// text (an existing empty field gives a string of 0 bytes).  A negative
+// number gives field 1.  Gives a null handle for an empty separator, for
+// field 0 and for a field beyond the last.
 HostString Q_NthField(HostString source, HostString separator, int32_t fieldNumber);
 
-// The number of fields: 1 for an empty source, 0 for an empty separator.
+// Counts the fields: gives 1 for an empty source, 0 for an empty separator.
 int32_t Q_CountFields(HostString source, HostString separator);
 
-// The position of the first byte of the field that holds byte `Point`; a
-// Point on a separator's bytes belongs to the field before it, and every
-// Point of 0 or less is taken as 1.  0 for an empty separator and for a
-// Point beyond the source.  The empty field after a trailing separator holds
-// no position.
+// Gives the position of the first byte of the field that holds byte
+// position `Point`.  A position on a separator's bytes belongs to the field
+// before it, and every position of 0 or less is taken as 1.  Gives 0 for
+// an empty separator and for a position beyond the source.  The empty field
+// after a trailing separator holds no position.
 int32_t Q_FieldTop(HostString source, HostString separator, int32_t Point);
 
-// The position of the first byte of field `fieldNumber`: 1 for every number
-// of 1 or less, the last field's for a number beyond it (the length + 1
-// after a trailing separator).  0 for an empty separator.
+// Gives the position of the first byte of field `fieldNumber`: 1 for every
+// number of 1 or less, the last field's for a number beyond it (the length
+// + 1 after a trailing separator), 0 for an empty separator.
 int32_t Q_NthFieldTop(HostString source, HostString separator, int32_t fieldNumber);
 
-// The number of the field that holds byte position `fieldNumber` (a
-// position, whatever its name), with the positions and answers of
-// Q_FieldTop: Q_FieldTop gives the first position of this field.
+// Gives the number of the field that holds byte position `fieldNumber` (a
+// position, not a field number, under the name the host's declaration gives
+// it), with the positions and answers of Q_FieldTop: Q_FieldTop gives the
+// first position of this field.
 int32_t Q_FieldNumber(HostString source, HostString separator, int32_t fieldNumber);
 
 // The editing methods give a new string and never change the source.  Field
@@ -63,18 +64,18 @@ int32_t Q_FieldNumber(HostString source, HostString separator, int32_t fieldNumb
 // 'a,b' with ',', field 4 and 'X' gives 'a,b,,X'.  Q_RemoveField gives the
 // source unchanged: there is nothing to remove.
 
-// `value` put in as field n, before the old field n: the text before field
-// n, value, the separator, then field n and everything after it.
+// Puts `value` in as field n, before the old field n: gives the text before
+// field n, value, the separator, then field n and everything after it.
 HostString Q_InsertField(HostString source, HostString separator, int32_t fieldNumber,
                          HostString value);
 
-// The source without field n and one separator next to it: the one after
-// it, or the one before it for the last field.  Removing the only field
-// gives the empty text.
+// Gives the source without field n and one separator next to it: the one
+// after it, or the one before it for the last field.  Removing the only
+// field gives the empty text.
 HostString Q_RemoveField(HostString source, HostString separator, int32_t fieldNumber);
 
-// The source with field n's bytes replaced by `value`; the separators around
-// it stay.
+// Gives the source with field n's bytes replaced by `value`; the separators
+// around it stay.
 HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldNumber,
                          HostString value);
 

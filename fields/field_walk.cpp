@@ -10,12 +10,7 @@ bool PrepareSeparator(Separator *separator, ByteSpan text) {
 
 int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
   if (k <= 0) return 0;
-  const unsigned char *after;
-  const int64_t passed =
-      PassOccurrences(separator.table, cursor->start, cursor->remaining, k, &after);
-  cursor->remaining -= static_cast<int32_t>(after - cursor->start);
-  cursor->start = after;
-  return static_cast<int32_t>(k - passed);
+  return static_cast<int32_t>(k - PassOccurrences(separator.table, cursor, k));
 }
 
 FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t position) {
@@ -23,11 +18,10 @@ FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t posit
   // byte `position`: when the occurrence lies wholly inside the first
   // position - 1 bytes, where the walk meets the same occurrences as in
   // the whole text.
-  const int32_t before = position > 1 ? position - 1 : 0;
-  const unsigned char *after;
-  const int64_t passed = PassOccurrences(separator.table, text.bytes, before, INT64_MAX, &after);
+  RegionCursor cursor = {text.bytes, position > 1 ? position - 1 : 0};
+  const int64_t passed = PassOccurrences(separator.table, &cursor, INT64_MAX);
   // Each occurrence takes a byte at least, so passed + 1 <= position.
-  return FieldAt{static_cast<int32_t>(passed + 1), static_cast<int32_t>(after - text.bytes)};
+  return FieldAt{static_cast<int32_t>(passed + 1), static_cast<int32_t>(cursor.start - text.bytes)};
 }
 
 bool FindFieldHolding(HostString source, HostString separator, int32_t position, FieldAt *at) {

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "frame/plugin_frame.h"
+#include "sjis/search/pass_occurrences.h"
 #include "sjis/search/search.h"
 #include "sjis/search/shift_table.h"
 
@@ -24,12 +25,10 @@ struct Separator {
   ShiftTable table;
 };
 
-// The walk's state: the first byte of the current field and the bytes from
-// there to the end of the text (0 or more).
-struct FieldCursor {
-  const unsigned char *start;
-  int32_t remaining;
-};
+// The walk's state, a cursor on the text from the first byte of the
+// current field: start, that byte, and n, the bytes from there to the end
+// of the text (0 or more).
+using FieldCursor = RegionCursor;
 
 // Builds the table for a non-empty separator (callers answer the empty one
 // before), once per method call: the walk's searches share it.  False when
@@ -49,7 +48,7 @@ inline int32_t CursorOffset(const FieldCursor &cursor, ByteSpan text) {
 // or null.  Reads nothing outside them.  Inline, as the methods take it
 // once per call.
 inline const unsigned char *NextSeparator(const FieldCursor &cursor, const Separator &separator) {
-  return Search(separator.table, cursor.start, cursor.remaining);
+  return Search(separator.table, cursor.start, cursor.n);
 }
 
 // Moves the cursor over up to k separators, so onto field k + 1, stopping at

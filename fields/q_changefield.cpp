@@ -9,7 +9,7 @@ HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldN
   if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
   const unsigned char *after =
-      edit.cursor.remaining > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;
+      edit.cursor.n > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;
   ResultBuffer *out = &edit.result;
   if (!StartWithHead(&edit) || !Reserve(out, static_cast<int64_t>(out->used) + with.length))
     return Unchanged(&edit, source);

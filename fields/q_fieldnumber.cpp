@@ -1,6 +1,6 @@
 // Q_FieldNumber: the number of the field that holds a byte position.  The
-// parameter is a position, although the host's declaration names it
-// fieldNumber.
+// parameter keeps the name the host's declaration gives it, fieldNumber,
+// although it is that byte position, not a field number.
 #include "fields/field_methods.h"
 #include "fields/field_walk.h"
 

@@ -1,4 +1,4 @@
-// Q_FieldTop: where the field that holds a byte position begins.
+// Q_FieldTop: where the field that holds byte position Point begins.
 #include "fields/field_methods.h"
 #include "fields/field_walk.h"
 

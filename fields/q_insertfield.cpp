@@ -8,7 +8,7 @@ HostString Q_InsertField(HostString source, HostString separator, int32_t fieldN
   FieldEdit edit;
   if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
-  const ByteSpan sep = edit.separator.text, rest = {edit.cursor.start, edit.cursor.remaining};
+  const ByteSpan sep = edit.separator.text, rest = {edit.cursor.start, edit.cursor.n};
   ResultBuffer *out = &edit.result;
   if (!StartWithHead(&edit) ||
       !Reserve(out, static_cast<int64_t>(out->used) + with.length + sep.length + rest.length))

@@ -15,6 +15,6 @@ HostString Q_NthField(HostString source, HostString separator, int32_t fieldNumb
   }
   const unsigned char *end = NextSeparator(cursor, s);
   ReleaseSeparator(&s);
-  int32_t length = end ? static_cast<int32_t>(end - cursor.start) : cursor.remaining;
+  int32_t length = end ? static_cast<int32_t>(end - cursor.start) : cursor.n;
   return BuildSpan(ByteSpan{cursor.start, length});
 }

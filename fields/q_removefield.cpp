@@ -10,7 +10,7 @@ HostString Q_RemoveField(HostString source, HostString separator, int32_t fieldN
   ResultBuffer *out = &edit.result;
   const int32_t head = out->used;
   const unsigned char *after = nullptr;
-  if (edit.cursor.remaining > 0) {
+  if (edit.cursor.n > 0) {
     // A middle field goes with the occurrence after it: the tail follows the
     // head.  The last field carries nothing over, and the buffer is still
     // resized, to the head's size (see field_edit.h).

@@ -19,6 +19,11 @@
 
 #include "frame/plugin_frame.h"
 
+// Bytes, a tuning threshold in the form of the engine's (sjis/tuning.h):
+// a result this long or shorter is assembled on the stack.  A heap request,
+// a resize and a release cost some 40 ns of an edit's 180 on a dictionary
+// line.  Rows: Record/Q_InsertField/, Record/Q_ChangeField/,
+// Record/Q_Replace/slash.
 constexpr int32_t kLocalResultBytes = 1024;
 
 struct ResultBuffer {

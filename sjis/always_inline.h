@@ -7,10 +7,14 @@
 #ifndef SJIS_ALWAYS_INLINE_H
 #define SJIS_ALWAYS_INLINE_H
 
+// QP_ALWAYS_INLINE_LAMBDA marks a lambda so, between its parameters and
+// its body: a block walk's turn, handed to the frame that takes the turns.
 #if defined(QP_COVERAGE_BUILD)
 #define QP_ALWAYS_INLINE inline
+#define QP_ALWAYS_INLINE_LAMBDA
 #else
 #define QP_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define QP_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
 #endif
 
 #endif

@@ -14,7 +14,7 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
   ShiftTable table;
   if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
   const int32_t n = text.length, m = pattern.length;
-  const bool bytes = kind.unit == Unit::kBytes;
+  const bool bytes = kind.positions == Positions::kBytes;
   // b: the offset where position `start` from the end begins.  Below 0 for a
   // byte start beyond the beginning; the character methods then take the
   // first character.

@@ -14,7 +14,7 @@ static QP_ALWAYS_INLINE int32_t SearchForward(int32_t start, HostString source, 
   if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
   // Where position `start` begins: n + 1 after a lone lead byte, and any
   // offset at all for bytes; beyond the end nothing is searched.
-  const bool bytes = kind.unit == Unit::kBytes;
+  const bool bytes = kind.positions == Positions::kBytes;
   int64_t b = bytes ? start - 1 : SkipChars(text.bytes, text.length, start - 1);
   const unsigned char *found = nullptr;
   int32_t before = 0;  // characters from b up to the occurrence

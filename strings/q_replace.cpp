@@ -14,6 +14,11 @@
 // to 64 KiB).  A capacity past 2^31 - 1 is cut to 2^31 - 1 when the bytes
 // still fit, and is a failure otherwise, like a failed resize; either way the
 // old buffer stays with the caller.
+//
+// kProportionalGrowthFrom, in bytes of capacity, is a tuning threshold in
+// the form of the engine's (sjis/tuning.h).  Rows: Growth/step1024/slashes
+// against Growth/geometric/slashes (64 MiB), and Record/Q_ReplaceAll/slash
+// (short results, which never reach it).
 static constexpr int32_t kProportionalGrowthFrom = 64 * 1024;
 
 static bool Grow(ResultBuffer *out, int64_t need) {
@@ -71,18 +76,17 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
   if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
   const ByteSpan text = r.text, old = r.old, with = r.with;
   ResultBuffer out;
-  const unsigned char *scan = text.bytes;
-  int32_t remaining = text.length;
+  RegionCursor rest = {text.bytes, text.length};  // the source not yet searched
   bool ok = true;
-  while (const unsigned char *found = Search(r.table, scan, remaining)) {
-    int32_t piece = static_cast<int32_t>(found - scan);
+  while (const unsigned char *found = Search(r.table, rest.start, rest.n)) {
+    int32_t piece = static_cast<int32_t>(found - rest.start);
     if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
-    Put(&out, scan, piece);
+    Put(&out, rest.start, piece);
     Put(&out, with);
-    scan = found + old.length;
-    remaining -= piece + old.length;
+    rest.start = found + old.length;
+    rest.n -= piece + old.length;
   }
-  if (ok && (ok = EnsureRoom(&out, remaining))) Put(&out, scan, remaining);
+  if (ok && (ok = EnsureRoom(&out, rest.n))) Put(&out, rest.start, rest.n);
   if (!ok) {  // the buffer held so far, then the table
     ReleaseResult(&out);
     FreeShiftTable(&r.table);

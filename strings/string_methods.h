@@ -29,47 +29,49 @@
 
 #include "frame/host_abi.h"
 
-// Position of the first occurrence of `find` that begins at position `start`
-// or later and lies wholly inside `source`; 0 when there is none, when
-// `start` is 0 or less, or when `find` is empty.  The character searches
+// Each gives the position of the first occurrence of `find` that begins at
+// position `start` or later and lies wholly inside `source`; 0 when there
+// is none, when `start` is 0 or less, or when `find` is empty.  The character searches
 // accept only occurrences that begin on a character boundary.
 int32_t Q_InStrB(int32_t start, HostString source, HostString find);
 int32_t Q_InStrComp(int32_t start, HostString source, HostString find);
 int32_t Q_InStr(int32_t start, HostString source, HostString find);
 
-// Position, counted from the end, of the occurrence nearest the end whose
-// first byte or character lies at position `start` from the end or further
-// toward the beginning.  A start beyond the beginning of the source searches
+// Each gives the position, counted from the end, of the occurrence nearest
+// the end whose first byte or character lies at position `start` from the
+// end or further toward the beginning.  A start beyond the beginning of the source searches
 // from its first character (for the byte search: only a one-byte find can
-// still match there).  0 as for the forward searches.
+// still match there).  They give 0 as the forward searches do.
 int32_t Q_InBackStrB(int32_t start, HostString source, HostString find);
 int32_t Q_InBackStrComp(int32_t start, HostString source, HostString find);
 int32_t Q_InBackStr(int32_t start, HostString source, HostString find);
 
-// `length` characters from character `start` (a negative length: to the end).
-// Empty for a start of 0 or less or beyond the end; a lone lead byte at the
-// end of the source is taken as the one byte it is.  Never a null handle
-// while the host builds strings.
+// Gives `length` characters from character `start` (a negative length: to
+// the end).  Gives the empty string for a start of 0 or less or beyond the
+// end; a lone lead byte at the end of the source is taken as the one byte
+// it is.  Never gives a null handle while the host builds strings.
 HostString Q_Mid(HostString source, int32_t start, int32_t length);
 
-// The source with its first (Q_Replace) or every (Q_ReplaceAll)
-// non-overlapping occurrence of `oldString` replaced by `newString`.  The
-// source unchanged when it or `oldString` is empty, and when memory runs out.
+// Each gives the source with its first (Q_Replace) or every
+// (Q_ReplaceAll) non-overlapping occurrence of `oldString` replaced by
+// `newString`, and the source unchanged when it or `oldString` is empty and
+// when memory runs out.
 HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString);
 HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostString newString);
 
-// Mode 0: bytes exactly; 1: characters with case ignored, then a case
-// tie-break; 2: characters with case ignored.  The comparator's value as it
-// comes (not only its sign); 0 for any other mode.
+// Compares the strings: mode 0 their bytes exactly; 1 their characters with
+// case ignored, then a case tie-break; 2 their characters with case
+// ignored.  Gives the comparator's value as it comes (not only its sign); 0
+// for any other mode.
 int32_t Q_StrComp(HostString string1, HostString string2, int32_t mode);
 
-// Bytes taken by the first `length` characters: 0 for a length of 0 or
-// less, the whole source for a larger length, and one byte more than the
-// source holds when the last character counted is a lone lead byte.
+// Gives the bytes taken by the first `length` characters: 0 for a length of
+// 0 or less, the whole source for a larger length, and one byte more than
+// the source holds when the last character counted is a lone lead byte.
 int32_t Q_ToByteLength(HostString source, int32_t length);
 
-// Characters that begin within the first `length` bytes; 0 for a length of
-// 0 or less and for a length beyond the source.
+// Counts the characters that begin within the first `length` bytes; gives
+// 0 for a length of 0 or less and for a length beyond the source.
 int32_t Q_ToWordLength(HostString source, int32_t length);
 
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/units/vector.h"
 #include "tests/bytes.h"

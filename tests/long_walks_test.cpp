@@ -18,6 +18,10 @@
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 
+#if QP_UNIT_CHOICE
+#include <cpuid.h>
+#endif
+
 namespace {
 
 // The units this processor runs: the baseline, and the AVX2 unit where the
@@ -34,9 +38,11 @@ std::vector<const WalkUnit *> RunnableUnits() {
 }
 
 #if QP_UNIT_CHOICE
+// The feature bits from the compiler's <cpuid.h>, a source independent of
+// the engine's own masks.
 TEST(Units, Avx2NeedsEveryFeatureAndTheSystemsRegisterState) {
-  constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
-  constexpr uint32_t kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8;
+  constexpr uint32_t kPopcnt = bit_POPCNT, kOsxsave = bit_OSXSAVE, kAvx = bit_AVX;
+  constexpr uint32_t kBmi1 = bit_BMI, kAvx2 = bit_AVX2, kBmi2 = bit_BMI2;
   constexpr uint32_t leaf1 = kPopcnt | kOsxsave | kAvx, leaf7 = kBmi1 | kAvx2 | kBmi2;
   constexpr uint64_t xcr0 = 0x7;  // x87, SSE and AVX state
   EXPECT_TRUE(RunsAvx2Unit(leaf1, leaf7, xcr0));
@@ -163,17 +169,17 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
           ASSERT_EQ(second, after[chars] > q ? 1u : 0u) << unit->name << " " << key << " in " << q;
           for (int64_t k : {int64_t{1}, static_cast<int64_t>(ends.size() / 2), INT64_MAX}) {
             if (k < 1) continue;  // the walk passes one occurrence or more
-            const unsigned char *p = buffer.data(), *last = nullptr;
-            int32_t left = q;
-            const int64_t passed = unit->passKeyBlocks(key, buffer.data(), &p, &left, k, &last);
+            OccurrenceWalk walk = {buffer.data(), static_cast<int32_t>(q), nullptr};
+            const int64_t passed = unit->passKeyBlocks(key, &walk, k);
             // Blocks stop with fewer than 16 bytes left: those hold the rest.
             ASSERT_LE(passed, std::min<int64_t>(k, static_cast<int64_t>(ends.size())));
-            ASSERT_EQ(p + left, buffer.data() + q);
+            ASSERT_EQ(walk.at + walk.n, buffer.data() + q);
+            ASSERT_GE(walk.n, 0) << unit->name << " leaves the region at " << q;
             if (passed > 0) {
-              ASSERT_EQ(last, ends[passed - 1]) << unit->name << " " << key;
+              ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << key;
             }
             if (passed < k) {
-              ASSERT_LT(left, 16);
+              ASSERT_LT(walk.n, 16);
             }
           }
         }
@@ -333,22 +339,21 @@ TEST(Units, EveryRunnableUnitWalksEveryEdgeAsTheCharacterWalkDoes) {
           const int64_t total = static_cast<int64_t>(ends.size());
           for (int64_t k : {int64_t{1}, total / 2, total, total + 1}) {
             if (k < 1) continue;
-            const unsigned char *p = buffer.data(), *last = nullptr;
-            int32_t left = q;
-            const int64_t passed = unit->passKeyBlocks(k1, buffer.data(), &p, &left, k, &last);
+            OccurrenceWalk walk = {buffer.data(), static_cast<int32_t>(q), nullptr};
+            const int64_t passed = unit->passKeyBlocks(k1, &walk, k);
             ASSERT_LE(passed, std::min(k, total)) << unit->name << " " << q;
-            ASSERT_EQ(p + left, buffer.data() + q) << unit->name << " " << q;
-            ASSERT_GE(left, 0) << unit->name << " " << q;
+            ASSERT_EQ(walk.at + walk.n, buffer.data() + q) << unit->name << " " << q;
+            ASSERT_GE(walk.n, 0) << unit->name << " leaves the region at " << q;
             if (passed > 0) {
-              ASSERT_EQ(last, ends[passed - 1]) << unit->name << " " << q;
+              ASSERT_EQ(walk.after, ends[passed - 1]) << unit->name << " " << q;
             }
             // Short of k, the walk stops on a character start, or at the
             // end, with fewer than 16 bytes left.
             if (passed < k) {
-              ASSERT_LT(left, 16) << unit->name << " " << q;
-              ASSERT_TRUE(left == 0 || IsCharBoundary(buffer.data(), p))
-                  << unit->name << " stops on a second byte at " << p - buffer.data() << " of "
-                  << q;
+              ASSERT_LT(walk.n, 16) << unit->name << " " << q;
+              ASSERT_TRUE(walk.n == 0 || IsCharBoundary(buffer.data(), walk.at))
+                  << unit->name << " stops on a second byte at " << walk.at - buffer.data()
+                  << " of " << q;
             }
           }
 #endif
@@ -417,13 +422,17 @@ TEST(LongWalks, CountSkipAndFromTheEndAgreeWithACharacterWalk) {
 // than the distance asked ahead.
 TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
   std::mt19937 rng(4711);
-  for (int round = 0; round < 6; round++) {
+  // Round 6: whole chunks and under kLongWalk bytes after them, which the
+  // block walk takes after the chunks' counts, with occurrences there.
+  for (int round = 0; round < 7; round++) {
     std::string text = MakeText(rng, round < 2   ? 700000
                                      : round < 4 ? 3000 + rng() % 5000
-                                                 : (1 << 20) + 3001);
+                                     : round < 6 ? (1 << 20) + 3001
+                                                 : 2 * kPassChunk + 200);
     const size_t middle = text.size() / 2;
     if (round == 4) text.replace(middle - 8, 16, "ab/\n\\@/a//\\\n@a//");
     if (round == 5) text.replace(middle - 20000, 20010, 20010, '\x88');
+    if (round == 6) text.replace(text.size() - 100, 16, "ab/\n\\@/a//\\\n@a//");
     const int32_t n = static_cast<int32_t>(text.size());
     ExactBuffer buffer(text);
     const std::vector<int64_t> after = Walk(text);
@@ -447,10 +456,12 @@ TEST(LongWalks, PassOccurrencesAgreesWithTheCharacterWalk) {
       for (int64_t k : {int64_t{1}, total / 3, total / 2 + 1, total - 1, total, total + 1,
                         int64_t{INT32_MAX}, INT64_MAX}) {
         if (k < 0) continue;
-        const unsigned char *got;
-        const int64_t passed = PassOccurrences(table, buffer.data(), n, k, &got);
+        RegionCursor cursor = {buffer.data(), n};
+        const int64_t passed = PassOccurrences(table, &cursor, k);
         ASSERT_EQ(passed, std::min(k, total)) << Hex(key) << " k " << k;
-        ASSERT_EQ(got, passed > 0 ? ends[passed - 1] : buffer.data()) << Hex(key) << " k " << k;
+        ASSERT_EQ(cursor.start, passed > 0 ? ends[passed - 1] : buffer.data())
+            << Hex(key) << " k " << k;
+        ASSERT_EQ(cursor.start + cursor.n, buffer.data() + n) << Hex(key) << " k " << k;
       }
       if (n < 10000) {  // the loop of searches, as the field methods would make it
         int64_t count = 0;
@@ -494,11 +505,12 @@ TEST(LongWalks, PassOccurrencesAcrossEveryChunkEdge) {
       ASSERT_TRUE(BuildShiftTable(&table, find.data(), 1, kFindCharsFolded));
       for (int64_t k : ks) {
         if (k < 1) continue;
-        const unsigned char *got;
-        const int64_t passed = PassOccurrences(table, buffer.data(), n, k, &got);
+        RegionCursor cursor = {buffer.data(), n};
+        const int64_t passed = PassOccurrences(table, &cursor, k);
         ASSERT_EQ(passed, std::min(k, total)) << Hex(std::string(1, key)) << " k " << k;
-        ASSERT_EQ(got, passed > 0 ? ends[passed - 1] : buffer.data())
+        ASSERT_EQ(cursor.start, passed > 0 ? ends[passed - 1] : buffer.data())
             << Hex(std::string(1, key)) << " k " << k << " of " << total;
+        ASSERT_EQ(cursor.start + cursor.n, buffer.data() + n) << Hex(std::string(1, key));
       }
       FreeShiftTable(&table);
     }
@@ -622,6 +634,26 @@ TEST(LongWalks, SearchCountingCharsAgreesWithSearchAndCountChars) {
     EXPECT_EQ(SearchCountingChars(table, buffer.data(), n, &chars), want);
     EXPECT_EQ(chars, CountChars(buffer.data(), at));
     FreeShiftTable(&table);
+  }
+  // Regions just past one chunk, within a needle's length of it, ending at
+  // the end of their buffer: the needle absent and as their last bytes.
+  // The chunk's search must read no byte past the region.
+  for (int32_t over : {1, m - 1, m, m + 1}) {
+    for (bool last : {false, true}) {
+      std::string text = base.substr(0, static_cast<size_t>(kCountChunk + over));
+      if (last) text.replace(text.size() - needle.size(), needle.size(), needle);
+      ExactBuffer region(text), find(needle);
+      ShiftTable table;
+      ASSERT_TRUE(BuildShiftTable(&table, find.data(), m, kFindChars));
+      const int32_t size = static_cast<int32_t>(text.size());
+      const unsigned char *want = Search(table, region.data(), size);
+      int32_t chars = -1;
+      EXPECT_EQ(SearchCountingChars(table, region.data(), size, &chars), want) << over;
+      EXPECT_EQ(chars,
+                want ? CountChars(region.data(), static_cast<int32_t>(want - region.data())) : 0)
+          << over;
+      FreeShiftTable(&table);
+    }
   }
   // A needle longer than a chunk, cut from the text itself.
   const int32_t from = static_cast<int32_t>(SkipChars(buffer.data(), n, 700));

@@ -412,11 +412,12 @@ TEST(PassOccurrences, AgreesWithALoopOfSearches) {
             want++;
             wantAfter = p = found + key.size();
           }
-          const unsigned char *after = nullptr;
-          ASSERT_EQ(PassOccurrences(table, start, static_cast<int32_t>(region.size()), k, &after),
-                    want)
+          RegionCursor cursor = {start, static_cast<int32_t>(region.size())};
+          ASSERT_EQ(PassOccurrences(table, &cursor, k), want)
               << Hex(key) << " in " << Hex(region) << ", k " << k;
-          ASSERT_EQ(after, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
+          ASSERT_EQ(cursor.start, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
+          ASSERT_EQ(cursor.start + cursor.n, start + region.size())
+              << Hex(key) << " in " << Hex(region) << ", k " << k;
         }
         FreeShiftTable(&table);
       }

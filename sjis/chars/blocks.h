@@ -19,7 +19,8 @@
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
-// Bit i set when byte i of the 64 is a lead byte.
+// Gives the lead-byte mask of the 64 bytes at p: bit i set when byte i is a
+// lead byte.
 inline uint64_t LeadMask(const unsigned char *p) {
 #if QP_VECTOR_AVX2
   return Bits64(LeadBytes32(Load32(p)), LeadBytes32(Load32(p + 32)));
@@ -36,8 +37,9 @@ inline uint64_t LeadMask(const unsigned char *p) {
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 64 at p is `key`: the mask of a one-byte
-// key that needs no folding, for the block walks and the block screens.
+// Gives the mask of a one-byte key that needs no folding in the 64 bytes at
+// p, bit i set when byte i is `key`: for the block walks and the block
+// screens.
 inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #if QP_VECTOR_AVX2
   return Bits64(Equal32(Load32(p), key), Equal32(Load32(p + 32), key));
@@ -49,9 +51,9 @@ inline uint64_t KeyMask64(const unsigned char *p, unsigned char key) {
 #endif
 }
 
-// The lead bytes of the 64 at p, as LeadMask gives them, and those equal
-// to `key` (a block walk's key and its character starts), from one load of
-// each 16.
+// Gives in *lead the lead-byte mask of the 64 bytes at p, as LeadMask
+// does, and in *keys the mask of those equal to `key` (a block walk's key
+// and its character starts), from one load of each 16.
 inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_t *lead,
                               uint64_t *keys) {
 #if QP_VECTOR_AVX2
@@ -72,12 +74,13 @@ inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_
 }
 #endif
 
-// The second bytes among the block's 64, from its lead-byte mask.  *carry in:
-// 1 when the block's first byte is a second byte; out: the same for the next
-// block.  The sum carries each run of lead bytes that starts on a character
-// to its end, and its parity (the run's start against the even bits) tells
-// which of the bytes after the run's members are taken.  The shifts drop the
-// block's last bit on purpose: the carry takes it to the next block.
+// Gives the mask of the second bytes among a block's 64, from its lead-byte
+// mask.  *carry in: 1 when the block's first byte is a second byte; out: the
+// same for the next block.  The sum carries each run of lead bytes that
+// starts on a character to its end, and its parity (the run's start against
+// the even bits) tells which of the bytes after the run's members are
+// taken.  The shifts drop the block's last bit on purpose: the carry takes
+// it to the next block.
 QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
   const uint64_t even = 0x5555555555555555ULL;
   lead &= ~*carry;
@@ -88,14 +91,15 @@ QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) 
 }
 
 #if QP_SEARCH_VECTOR
-// Bit i set when byte i of the 16 at p is a lead byte; is `key`.
+// Give the masks of the 16 bytes at p: bit i set when byte i is a lead
+// byte; when it is `key`.
 inline uint64_t LeadMask16(const unsigned char *p) { return Bits16(LeadBytes16(Load16(p))); }
 inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
   return Bits16(Equal16(Load16(p), key));
 }
 
-// The lead bytes, the bytes equal to `key`, among the n bytes at p
-// (16 <= n < 64), as TailMask (sjis/units/vector.h) gives them.
+// Give the masks of the lead bytes, of the bytes equal to `key`, among the
+// n bytes at p (16 <= n < 64), as TailMask (sjis/units/vector.h) makes them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
   return TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
 }
@@ -104,10 +108,10 @@ inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char ke
       p, n, [key](const unsigned char *q) { return static_cast<uint64_t>(KeyMask16(q, key)); });
 }
 
-// The second bytes among the `tail` bytes at p (16 <= tail < 64), as
-// SecondBytes gives them for a block whose bytes past the tail are no lead
-// bytes: the bit just past the tail is set exactly when its last byte is a
-// lone lead byte.  Reads the tail only.
+// Gives the mask of the second bytes among the `tail` bytes at p (16 <=
+// tail < 64), as SecondBytes gives them for a block whose bytes past the
+// tail are no lead bytes: the bit just past the tail is set exactly when
+// its last byte is a lone lead byte.  Reads the tail only.
 inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t *carry) {
   return SecondBytes(LeadMaskTail(p, tail), carry);
 }
@@ -116,16 +120,16 @@ inline uint64_t TailSecondBytes(const unsigned char *p, uint32_t tail, uint64_t 
 // What the first byte of a block is in the walk that reaches it.
 enum class BlockStart : uint8_t { kCharStart, kSecondByte };
 
-// The character starts among the 64 bytes from p, bit i for p[i], for a
-// walk that reaches p as `first` says.  Reads the 64 bytes from p only; the
-// caller has them in its range.  Lets a search that meets a candidate on a
-// second byte screen the next 64 windows at once.
+// Gives the mask of the character starts among the 64 bytes from p, bit i
+// for p[i], for a walk that reaches p as `first` says.  Reads the 64 bytes
+// from p only; the caller has them in its range.  Lets a search that meets a
+// candidate on a second byte screen the next 64 windows at once.
 inline uint64_t CharStarts64(const unsigned char *p, BlockStart first) {
   uint64_t carry = first == BlockStart::kSecondByte ? 1 : 0;
   return ~SecondBytes(LeadMask(p), &carry);
 }
 
-// The set bits of x.  __builtin_popcountll becomes a call into the
+// Counts the set bits of x.  __builtin_popcountll becomes a call into the
 // compiler's library where no population-count instruction is enabled
 // (x86-64 without -mpopcnt, the baseline build; the AVX2 unit has it),
 // which costs more than the rest of a short walk; summing the bits in
@@ -142,7 +146,7 @@ QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
 #endif
 }
 
-// The index of set bit number k (from 0) of x, which has more than k.
+// Gives the index of set bit number k (from 0) of x, which has more than k.
 // BMI2 deposits bit k straight onto it.
 inline uint32_t NthSetBit(uint64_t x, int32_t k) {
 #if defined(__BMI2__)
@@ -151,17 +155,6 @@ inline uint32_t NthSetBit(uint64_t x, int32_t k) {
   for (; k > 0; k--) x &= x - 1;
   return static_cast<uint32_t>(__builtin_ctzll(x));
 #endif
-}
-
-// LeadRunStart (sjis/chars/model.h) for a long run: 64 bytes at a time
-// down from p while they are all lead bytes, then byte by byte.
-inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
-  for (; p - s >= 64; p -= 64) {
-    const uint64_t lead = LeadMask(p - 64);
-    if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
-  }
-  while (p > s && IsLeadByte(p[-1])) p--;
-  return p;
 }
 
 #endif

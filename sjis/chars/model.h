@@ -37,6 +37,7 @@ static_assert((kLeadLowLast ^ kLeadSwap) + 1 == (kLeadHigh ^ kLeadSwap), "one ru
 static_assert(kLeadRunValues == (kLeadLowLast - kLeadLow + 1) + (kLeadHighLast - kLeadHigh + 1),
               "the run holds both ranges and nothing else");
 
+// Tells whether b is a lead byte, by that one comparison.
 inline bool IsLeadByte(unsigned char b) {
   return static_cast<unsigned char>((b ^ kLeadSwap) - kLeadRun) < kLeadRunValues;
 }
@@ -44,70 +45,46 @@ inline bool IsLeadByte(unsigned char b) {
 constexpr unsigned char kCaseBit = 'a' ^ 'A';
 constexpr unsigned char kLetters = 'z' - 'a' + 1;  // the run of letters from 'a' (from 'A')
 
-// One comparison each: below 'a' (below 'A') the difference wraps above 25.
+// Tell whether b is a-z, A-Z.  One comparison each: below 'a' (below 'A')
+// the difference wraps above 25.
 inline bool IsAsciiLower(unsigned char b) { return static_cast<unsigned char>(b - 'a') < kLetters; }
 inline bool IsAsciiUpper(unsigned char b) { return static_cast<unsigned char>(b - 'A') < kLetters; }
 
-// The letter of the other case, for a or A to z or Z.
+// Gives the letter of the other case, for a letter a to z or A to Z.
 inline unsigned char OtherCase(unsigned char letter) {
   return static_cast<unsigned char>(letter ^ kCaseBit);
 }
 
-// a-z give A-Z; every other byte value is returned unchanged.
+// Folds a-z onto A-Z and returns every other byte value unchanged.
 inline unsigned char FoldAscii(unsigned char b) { return IsAsciiLower(b) ? OtherCase(b) : b; }
 
-// Width of the character that starts with byte b: 2 for a lead byte, else 1.
+// Gives the width of the character that starts with byte b: 2 for a lead
+// byte, else 1.
 inline int32_t CharWidth(unsigned char b) { return IsLeadByte(b) ? 2 : 1; }
 
-// Number of characters that begin inside the range (s, n); a lone lead byte
-// at the end counts as one.  0 for n of 0 or less.  The 1-based character
+// Counts the characters that begin inside the range (s, n); a lone lead
+// byte at the end counts as one.  Gives 0 for n of 0 or less.  The 1-based character
 // position of the character at offset q of a text is CountChars(text, q + 1).
 int32_t CountChars(const unsigned char *s, int32_t n);
 
-// Bytes passed after walking at most k characters from s, stopping early at
-// the end of the range.  From 0 to n + 1: n + 1 exactly when the last
-// character passed is a lone lead byte.  0 for k of 0 or less.
+// Walks at most k characters from s, stopping early at the end of the
+// range, and gives the bytes passed: from 0 to n + 1, n + 1 exactly when
+// the last character passed is a lone lead byte.  Gives 0 for k of 0 or
+// less.
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
 
-// Where the k-th character from the end of the range (s, n) begins, k = 1
-// the last one (a lone lead byte at the end included); 0 when the range
-// holds k characters or fewer than k, so the first character's start
-// stands for every position beyond the beginning.  n for k of 0 or less.
+// Gives where the k-th character from the end of the range (s, n) begins,
+// k = 1 the last one (a lone lead byte at the end included); 0 when the
+// range holds k characters or fewer than k, so the first character's start
+// stands for every position beyond the beginning; n for k of 0 or less.
 // Near the end (k up to n / 16) it walks back over the k characters only,
 // each run of lead-byte values read at most twice, so a position near the
 // end costs little however long the range; farther it counts from the
 // start, 64 bytes at a time.
 int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k);
 
-// Whether a character begins at p when the range is walked from s
-// (s <= p <= end).  Looks only at the run of lead-byte values directly
-// before p, never before s: p is a boundary exactly when that run is of even
-// length.  So s is always a boundary, and so is every position right after a
-// byte that is not a lead byte.
-//
-// Any position known to be a boundary may stand in for s, with the same
-// answer for every p at or after it: a search that remembers the latest
-// boundary it has seen walks back no further than that, and so never walks
-// over the same bytes twice.
-inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p);
-
-// Where the run of lead-byte values that ends directly before p begins: the
-// lowest q, s <= q <= p, such that every byte from q up to p (exclusive) is a
-// lead byte.  p itself when p is s or the byte before p is no lead byte.
-// Reads only bytes from s up to p.  The same q serves every position from q
-// up to p, so a search that moves down remembers it: a position r in that
-// span is a boundary exactly when r - q is even.
-const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p);
-inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
-  for (int k = 0; k < 8; k++, p--) {
-    if (p == s || !IsLeadByte(p[-1])) return p;
-  }
-  return LongLeadRunStart(s, p);  // a long run: 64 bytes at a time
-}
-
-// Inline, as every character search calls it once per candidate.
-inline bool IsCharBoundary(const unsigned char *s, const unsigned char *p) {
-  return ((p - LeadRunStart(s, p)) & 1) == 0;
-}
+// Whether a position begins a character, IsCharBoundary, is decided by the
+// run of lead-byte values before it: sjis/chars/boundaries.h, with the block
+// masks that walk a long run.
 
 #endif

@@ -20,6 +20,7 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/first_difference.h"

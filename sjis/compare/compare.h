@@ -15,19 +15,21 @@
 
 #include <stdint.h>
 
-// Bytes compared exactly: the difference of the first differing bytes, each
-// read as signed 8-bit (-255..255), else firstLength - secondLength.
+// Compares the bytes exactly.  Gives the difference of the first differing
+// bytes, each read as signed 8-bit (-255..255), else firstLength -
+// secondLength.
 int32_t CompareBytes(const unsigned char *first, int32_t firstLength, const unsigned char *second,
                      int32_t secondLength);
 
-// Characters compared by value, so ASCII letter case is ignored: the
-// difference of the first differing values, else of the lengths.
+// Compares the characters by value, so ASCII letter case is ignored.
+// Gives the difference of the first differing values, else of the lengths.
 int32_t CompareCharsFolded(const unsigned char *first, int32_t firstLength,
                            const unsigned char *second, int32_t secondLength);
 
-// As CompareCharsFolded, but texts of equal length that differ only in
-// letter case are ordered by the first such letter: -32 when the first text
-// has the lowercase one there, 32 when it has the uppercase one.
+// Compares as CompareCharsFolded does, but orders texts of equal length
+// that differ only in letter case by the first such letter: gives -32 when
+// the first text has the lowercase one there, 32 when it has the uppercase
+// one.
 int32_t CompareCharsWithTieBreak(const unsigned char *first, int32_t firstLength,
                                  const unsigned char *second, int32_t secondLength);
 

@@ -159,8 +159,8 @@ inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, in
 #endif
 }
 
-// The highest offset from i down that holds `key`, or -1.  memrchr is the
-// GNU C library's; elsewhere (the Windows C runtime) a plain loop.
+// Gives the highest offset from i down that holds `key`, or -1.  memrchr is
+// the GNU C library's; elsewhere (the Windows C runtime) a plain loop.
 inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key) {
 #if defined(__GLIBC__)
   const void *at = memrchr(t, key, static_cast<size_t>(i + 1));
@@ -186,8 +186,8 @@ __attribute__((noinline)) inline int64_t PreviousWindowLong(const WindowFilter &
 }
 #endif
 
-// The lowest candidate window start from i up to last (= L - m), or a value
-// above last.
+// Gives the lowest candidate window start from i up to last (= n - m), or a
+// value above last.
 // (This step and the next are always inlined: the scans call them in
 // their inner loops, and the one-byte searches through DecideByByteKey.)
 QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
@@ -213,7 +213,7 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
 #endif
 }
 
-// The highest candidate window start from i down to 0, or -1.
+// Gives the highest candidate window start from i down to 0, or -1.
 QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t,
                                            int64_t i) {
   if (f.oneByteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.oneByteKey));
@@ -232,8 +232,9 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
 }
 
 #if QP_SEARCH_VECTOR
-// Bit j set when the window at t + j passes the filter, for the 64 windows
-// from t (all of them in the region); for a one-byte key, the key's bytes.
+// Gives the mask of the 64 windows from t (all of them in the region) that
+// pass the filter, bit j for the window at t + j; for a one-byte key, the
+// mask of the key's bytes.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
   if (f.oneByteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.oneByteKey));
   uint64_t mask = 0;

@@ -21,26 +21,26 @@ enum class CandidateTest : uint8_t { kAnyByte, kCharBoundary };
 enum class Folding : uint8_t { kExact, kAsciiFolded };
 enum class Direction : uint8_t { kForward, kBackward };
 // What the positions a method reports count.
-enum class Unit : uint8_t { kBytes, kChars };
+enum class Positions : uint8_t { kBytes, kChars };
 
 struct SearchKind {
   CandidateTest test;
   Folding folding;
   Direction direction;
-  Unit unit;
+  Positions positions;
 };
 
 constexpr SearchKind kFindBytes = {CandidateTest::kAnyByte, Folding::kExact, Direction::kForward,
-                                   Unit::kBytes};
+                                   Positions::kBytes};
 constexpr SearchKind kFindChars = {CandidateTest::kCharBoundary, Folding::kExact,
-                                   Direction::kForward, Unit::kChars};
+                                   Direction::kForward, Positions::kChars};
 constexpr SearchKind kFindCharsFolded = {CandidateTest::kCharBoundary, Folding::kAsciiFolded,
-                                         Direction::kForward, Unit::kChars};
+                                         Direction::kForward, Positions::kChars};
 constexpr SearchKind kFindBytesBack = {CandidateTest::kAnyByte, Folding::kExact,
-                                       Direction::kBackward, Unit::kBytes};
+                                       Direction::kBackward, Positions::kBytes};
 constexpr SearchKind kFindCharsBack = {CandidateTest::kCharBoundary, Folding::kExact,
-                                       Direction::kBackward, Unit::kChars};
+                                       Direction::kBackward, Positions::kChars};
 constexpr SearchKind kFindCharsFoldedBack = {CandidateTest::kCharBoundary, Folding::kAsciiFolded,
-                                             Direction::kBackward, Unit::kChars};
+                                             Direction::kBackward, Positions::kChars};
 
 #endif

@@ -5,9 +5,11 @@
 
 #include <stdint.h>
 
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/search.h"
+#include "sjis/tuning.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/walks.h"
 
@@ -24,68 +26,69 @@ static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned 
 }
 
 // PassOccurrences of a one-byte key that is no lead byte over a long region
-// (*left >= kLongWalk), with the chosen unit.  When k reaches every
+// (walk->n >= kLongWalk), with the chosen unit.  When k reaches every
 // occurrence the region can hold, they are counted in one go; otherwise
-// chunk by chunk (kPassChunk, sjis/search/pass_occurrences.h), until the chunk
-// that holds the k-th, which the unit's block walk passes while it is in
-// the cache.  Each chunk starts on a character: the region start, then the
-// byte after the last character of the chunk before.  Moves *p and *left
-// on as PassKeyBlocks does; *after is found in the last chunk that held any
-// occurrence, once, back from its end.
-static int64_t PassKeyChunks(unsigned char key, const unsigned char **p, int32_t *left, int64_t k,
-                             const unsigned char **after) {
+// chunk by chunk, kPassChunk bytes each, until the chunk that holds the
+// k-th, which the unit's block walk passes while it is in the cache.  Each
+// chunk starts on a character: the region start, then the byte after the
+// last character of the chunk before.  Moves the walk on as PassKeyBlocks
+// does; walk->after is found in the last chunk that held any occurrence,
+// once, back from its end.
+static int64_t PassKeyChunks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
   const WalkUnit &unit = LongWalkUnit();
   int64_t passed = 0;
   const unsigned char *held = nullptr;  // the last chunk counted that held occurrences
   int32_t heldBytes = 0;
-  while (*left >= kLongWalk) {
-    const int32_t take = *left < kPassChunk || k - passed > *left ? *left : kPassChunk;
+  while (walk->n >= kLongWalk) {
+    const int32_t take = walk->n < kPassChunk || k - passed > walk->n ? walk->n : kPassChunk;
     uint32_t second;
-    const int64_t found = unit.countKeyStarts(key, *p, static_cast<uint32_t>(take), &second);
+    const int64_t found = unit.countKeyStarts(key, walk->at, static_cast<uint32_t>(take), &second);
     if (found >= k - passed) break;
     if (found > 0) {
-      held = *p;
+      held = walk->at;
       heldBytes = take;
     }
     passed += found;
     // Past a lone lead byte at the end, the region is done.
     const int32_t step = take + static_cast<int32_t>(second);
-    *p += step < *left ? step : *left;
-    *left -= step < *left ? step : *left;
+    const int32_t by = step < walk->n ? step : walk->n;
+    walk->at += by;
+    walk->n -= by;
   }
-  if (held) *after = AfterLastKeyStart(key, held, heldBytes);
-  if (*left < kLongWalk) return passed;
-  // The k-th occurrence lies in the next chunk.
-  const unsigned char *from = *p;
-  int32_t chunkLeft = *left < kPassChunk ? *left : kPassChunk;
-  passed += unit.passKeyBlocks(key, from, p, &chunkLeft, k - passed, after);
-  *left -= static_cast<int32_t>(*p - from);
+  if (held) walk->after = AfterLastKeyStart(key, held, heldBytes);
+  if (walk->n < kLongWalk) return passed;
+  // The k-th occurrence lies in the next chunk: the unit walks that chunk
+  // alone, and the bytes after it stay the walk's.
+  const int32_t chunk = walk->n < kPassChunk ? walk->n : kPassChunk, rest = walk->n - chunk;
+  walk->n = chunk;
+  passed += unit.passKeyBlocks(key, walk, k - passed);
+  walk->n += rest;
   return passed;
 }
 #endif
 
-int64_t PassOccurrences(const ShiftTable &table, const unsigned char *start, int32_t L, int64_t k,
-                        const unsigned char **after) {
-  const unsigned char *p = start;
-  int32_t left = L > 0 ? L : 0;
+int64_t PassOccurrences(const ShiftTable &table, RegionCursor *cursor, int64_t k) {
+  const unsigned char *start = cursor->start;
+  OccurrenceWalk walk = {start, cursor->n > 0 ? cursor->n : 0, start};
   int64_t passed = 0;
-  *after = start;
 #if QP_SEARCH_VECTOR
   // The key's bytes that begin a character, by blocks (sjis/units/walks.h);
   // a character start stands for the region start in the boundary tests.
   const unsigned char key = static_cast<unsigned char>(table.filter.oneByteKey);
   if (table.filter.oneByteKey >= 0 && table.kind.direction == Direction::kForward &&
       table.kind.test == CandidateTest::kCharBoundary && !IsLeadByte(key) && k > 0) {
-    if (left >= kLongWalk) passed = PassKeyChunks(key, &p, &left, k, after);
-    if (passed < k) passed += PassKeyBlocks(key, p, &p, &left, k - passed, after);
+    if (walk.n >= kLongWalk) passed = PassKeyChunks(key, &walk, k);
+    if (passed < k) passed += PassKeyBlocks(key, &walk, k - passed);
   }
 #endif
   for (; passed < k; passed++) {
-    const unsigned char *found = Search(table, p, left);
+    const unsigned char *found = Search(table, walk.at, walk.n);
     if (!found) break;
-    *after = found + table.length;
-    left -= static_cast<int32_t>(*after - p);
-    p = *after;
+    walk.after = found + table.length;
+    walk.n -= static_cast<int32_t>(walk.after - walk.at);
+    walk.at = walk.after;
   }
+  cursor->n -= static_cast<int32_t>(walk.after - start);
+  cursor->start = walk.after;
   return passed;
 }

@@ -4,7 +4,7 @@
 // then the two-way matcher (sjis/search/two_way.h) finishes the region.
 //
 // Offsets are kept in size_t or int64_t: a window start is at most
-// L - m < 2^31 and a skip at most m, so nothing overflows.
+// n - m < 2^31 and a skip at most m, so nothing overflows.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -14,6 +14,7 @@
 #include "sjis/search/probe.h"
 #include "sjis/search/search.h"
 #include "sjis/search/two_way.h"
+#include "sjis/tuning.h"
 
 // The acceptance rule, a fragment of this file.
 #define SJIS_SEARCH_SCAN_CPP
@@ -28,7 +29,7 @@ namespace {
 // How much rule work a search may do before it turns to two-way: a fixed
 // multiple of the bytes advanced, plus the pattern's length.  With the last
 // candidate and screen before the switch (at most 2m + 24) and two-way's
-// work (2 a text byte, 5m to split the key): 4L + 9m + 280 in all.
+// work (2 a text byte, 5m to split the key): 4n + 9m + 280 in all.
 int64_t Allowance(int64_t advanced, int32_t m) {
   return 4 * advanced + 2 * static_cast<int64_t>(m) + 256;
 }
@@ -90,18 +91,16 @@ __attribute__((noinline)) int64_t FindLinear(const ShiftTable &t, const unsigned
 // it, backward) are screened at once where the target has the vector
 // filter: those that pass it and begin a character.  On a run of lead
 // bytes, where every other window may pass, that turns away a block of
-// candidates for the price of one.  A screen counts as two candidates'
-// work, so that screens that keep finding candidates close by give way to
-// two-way as well.
-constexpr int64_t kScreenCost = 2 * kCandidateCost;
+// candidates for the price of one.  A screen counts kScreenCost toward the
+// switch to two-way (sjis/tuning.h).
 
 template <Folding F, CandidateTest T>
-const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t L) {
+const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, int32_t n) {
   const int32_t m = t.length;
   const unsigned char *key = SearchKey(t);
   if (F == Folding::kAsciiFolded && m == 1 && IsLeadByte(key[0])) return nullptr;
   Boundaries boundaries = RegionBoundaries(start);
-  const size_t last = static_cast<size_t>(L - m);
+  const size_t last = static_cast<size_t>(n - m);
   int64_t work = 0;
   size_t i = NextCandidate(t.filter, start, 0, last);
   while (i <= last) {
@@ -144,11 +143,11 @@ const unsigned char *Forward(const ShiftTable &t, const unsigned char *start, in
 }
 
 template <Folding F, CandidateTest T>
-const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, int32_t L) {
+const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, int32_t n) {
   const int32_t m = t.length;
   const unsigned char *key = SearchKey(t);
   Boundaries boundaries = RegionBoundaries(start);
-  const int64_t first = L - m;
+  const int64_t first = n - m;
   int64_t work = 0;
   int64_t c = PreviousCandidate(t.filter, start, first);
   while (c >= 0) {
@@ -192,16 +191,16 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
 }  // namespace
 
 const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start,
-                                    int32_t L) {
+                                    int32_t n) {
   constexpr Folding kExact = Folding::kExact, kFolded = Folding::kAsciiFolded;
   constexpr CandidateTest kAny = CandidateTest::kAnyByte, kBoundary = CandidateTest::kCharBoundary;
   const bool folded = table.kind.folding == kFolded, any = table.kind.test == kAny;
   if (table.kind.direction == Direction::kForward) {
-    if (folded) return Forward<kFolded, kBoundary>(table, start, L);
-    return any ? Forward<kExact, kAny>(table, start, L)
-               : Forward<kExact, kBoundary>(table, start, L);
+    if (folded) return Forward<kFolded, kBoundary>(table, start, n);
+    return any ? Forward<kExact, kAny>(table, start, n)
+               : Forward<kExact, kBoundary>(table, start, n);
   }
-  if (folded) return Backward<kFolded, kBoundary>(table, start, L);
-  return any ? Backward<kExact, kAny>(table, start, L)
-             : Backward<kExact, kBoundary>(table, start, L);
+  if (folded) return Backward<kFolded, kBoundary>(table, start, n);
+  return any ? Backward<kExact, kAny>(table, start, n)
+             : Backward<kExact, kBoundary>(table, start, n);
 }

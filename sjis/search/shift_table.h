@@ -25,8 +25,7 @@
 #include "sjis/chars/model.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/kind.h"
-
-constexpr int32_t kInlineKeyBytes = 64;
+#include "sjis/tuning.h"
 
 struct ShiftTable {
   SearchKind kind;
@@ -39,7 +38,7 @@ struct ShiftTable {
 };
 
 // Prepares `table` for the kind, for a pattern of length >= 1 (callers
-// reject empty patterns).  False only when a folded key longer than
+// reject empty patterns).  Gives false only when a folded key longer than
 // kInlineKeyBytes cannot be allocated on the C heap; nothing is held then.
 // The table refers to `pattern`, which must stay valid while it is used;
 // it is not movable once built (the key may live inside it).
@@ -57,7 +56,7 @@ inline void FreeShiftTable(ShiftTable *table) {
   table->heapKey = nullptr;
 }
 
-// The bytes the search compares: the pattern, or the folded key.
+// Gives the bytes the search compares: the pattern, or the folded key.
 inline const unsigned char *SearchKey(const ShiftTable &table) {
   if (table.kind.folding == Folding::kExact) return table.pattern;
   return table.heapKey ? table.heapKey : table.inlineKey;

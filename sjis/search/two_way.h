@@ -29,8 +29,8 @@
 // The order of bytes under which MaximalSuffix takes a suffix as greatest.
 enum class SuffixOrder : uint8_t { kByteOrder, kReversedOrder };
 
-// The maximal suffix of x under `order`: the index before it (-1: the whole
-// of x), and in *period the period of that suffix.
+// Finds the maximal suffix of x under `order`: gives the index before it
+// (-1: the whole of x), and in *period the period of that suffix.
 template <class Pattern>
 int64_t MaximalSuffix(const Pattern &x, int64_t m, SuffixOrder order, int64_t *period) {
   const bool reversed = order == SuffixOrder::kReversedOrder;
@@ -66,10 +66,15 @@ int64_t MaximalSuffix(const Pattern &x, int64_t m, SuffixOrder order, int64_t *p
   return ms;
 }
 
-// Start of the right part of x's critical factorization; *period is the
-// period of that right part (its local period, at most m - start).
+// Gives the start of the right part of x's critical factorization, and in
+// *period the period of that right part (its local period, at most
+// m - start).
 template <class Pattern>
 int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
+  // A pattern of one or two bytes needs neither scan: the split before its
+  // last byte is critical (there the local period is 1 when the two bytes
+  // agree and 2 when they differ, the pattern's own period either way), and
+  // that right part, one byte, has period 1.
   if (m < 3) {
     *period = 1;
     return m - 1;
@@ -82,8 +87,8 @@ int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
   return (msr < ms ? ms : msr) + 1;
 }
 
-// The lowest j from 0 to n - m at which x occurs in t and accept(j) holds,
-// or -1.  accept is asked about occurrences only, in rising order.
+// Gives the lowest j from 0 to n - m at which x occurs in t and accept(j)
+// holds, or -1.  accept is asked about occurrences only, in rising order.
 template <class Text, class Pattern, class Accept>
 int64_t TwoWayFind(Text &t, int64_t n, const Pattern &x, int64_t m, Accept &accept) {
   if (n < m) return -1;

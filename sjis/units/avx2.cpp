@@ -6,6 +6,7 @@
 // headers they use: each inline function compiled here is avx2::, so the
 // linker can never keep this file's copy of one for a caller of the
 // baseline's, and nothing of it runs on a processor that lacks the unit.
+// What that asks of the code compiled here: sjis/units/walks.h.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -18,13 +19,17 @@
 #endif
 #include <immintrin.h>
 
+// An engine header included before this point would be skipped inside the
+// namespace, its inline functions compiled for AVX2 under baseline names.
+#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                                \
+    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) ||             \
+    defined(SJIS_UNITS_VECTOR_H) || defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) || \
+    defined(SJIS_CHARS_BOUNDARIES_H)
+#error "the engine headers of the AVX2 unit belong inside namespace avx2"
+#endif
+
 namespace avx2 {
 #include "sjis/units/members.h"
-
-// LeadRunStart's long runs, for the walks here.
-const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
-  return LeadRunStartByBlocks(s, p);
-}
 }  // namespace avx2
 
 const WalkUnit kAvx2Unit = avx2::UnitTable("avx2");

@@ -7,10 +7,12 @@
 
 std::atomic<const WalkUnit *> chosenUnit{nullptr};
 
+// The feature bits: of leaf 1's ECX, of leaf 7's EBX, of XCR0.
+constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
+constexpr uint32_t kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8;
+constexpr uint64_t kSseState = 1u << 1, kAvxState = 1u << 2;
+
 bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
-  constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
-  constexpr uint32_t kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8;
-  constexpr uint64_t kSseState = 1u << 1, kAvxState = 1u << 2;
   constexpr uint32_t leaf1 = kPopcnt | kOsxsave | kAvx, leaf7 = kBmi1 | kAvx2 | kBmi2;
   return (leaf1Ecx & leaf1) == leaf1 && (leaf7Ebx & leaf7) == leaf7 &&
          (xcr0 & (kSseState | kAvxState)) == (kSseState | kAvxState);
@@ -21,7 +23,7 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
   unsigned a, b, c, d;
   const uint32_t leaf1Ecx = __get_cpuid(1, &a, &b, &c, &d) ? c : 0;
   uint32_t low = 0, high = 0;
-  if (leaf1Ecx & (1u << 27)) __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if (leaf1Ecx & kOsxsave) __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
   const uint32_t leaf7Ebx = __get_cpuid_count(7, 0, &a, &b, &c, &d) ? b : 0;
   return RunsAvx2Unit(leaf1Ecx, leaf7Ebx, static_cast<uint64_t>(high) << 32 | low);
 }

@@ -15,18 +15,18 @@
 
 #include <atomic>
 
+#include "sjis/tuning.h"
 #include "sjis/units/table.h"
 
-constexpr int32_t kLongWalk = 256;
-
 #if QP_UNIT_CHOICE
-// Whether the AVX2 unit runs, from CPUID leaf 1 (ECX: POPCNT, OSXSAVE and
+// Tells whether the AVX2 unit runs, from CPUID leaf 1 (ECX: POPCNT, OSXSAVE and
 // AVX), leaf 7 subleaf 0 (EBX: BMI1, AVX2, BMI2) and XCR0, the register
 // states the system saves (SSE and AVX; 0 when OSXSAVE is clear, as XGETBV
 // would then fault).
 bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0);
 
-// The choice, made at the first call; every later call gives the same.
+// Makes the choice at the first call and gives it; every later call gives
+// the same.
 const WalkUnit &ChooseUnit();
 extern std::atomic<const WalkUnit *> chosenUnit;
 

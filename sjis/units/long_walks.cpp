@@ -1,6 +1,7 @@
 // The character walks of sjis/chars/model.h: CountChars, SkipChars and
 // CharStartFromEnd, a short region by the baseline's block code, a long one
 // with the chosen unit (sjis/units/choice.h), in rounds where that pays.
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
 
 #include "sjis/units/choice.h"
@@ -33,13 +34,11 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
   return count;
 }
 
-// A skip of at least this many characters over a long region counts them
+// A skip of at least kSkipRound characters over a long region counts them
 // first, in rounds: the k characters wanted begin in the k bytes ahead and
 // beyond, so those k bytes are all passed and counted at the count's speed,
 // and the rest, fewer than half of k, is one more round; the last fewer
 // than kSkipRound characters are skipped block by block.
-constexpr int32_t kSkipRound = 4096;
-
 int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
   const uint32_t end = n > 0 ? static_cast<uint32_t>(n) : 0;
   // It passes at most 2k bytes of the n.
@@ -88,10 +87,8 @@ static int32_t WalkBack(const unsigned char *s, const unsigned char *p, int32_t 
   return static_cast<int32_t>(p - s);
 }
 
-// From this many characters on, a start taken from the end of a long
+// From kBackRound characters on, a start taken from the end of a long
 // region is found by counting (below) rather than by walking back.
-constexpr int32_t kBackRound = 32;
-
 int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
   if (n < kLongWalk) {
     // Far from the end, two walks from the start 64 bytes at a time cost
@@ -132,8 +129,4 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
   if (e > 2 * k) return WalkBack(s, s + e, k);
   const int32_t chars = CountChars(s, e);
   return chars > k ? static_cast<int32_t>(SkipChars(s, e, chars - k)) : 0;
-}
-
-const unsigned char *LongLeadRunStart(const unsigned char *s, const unsigned char *p) {
-  return LeadRunStartByBlocks(s, p);
 }

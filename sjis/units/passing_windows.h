@@ -41,7 +41,7 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
   return Bits16(Both16(Same16(a, Splat16(f.value[0])), Same16(b, Splat16(f.value[1]))));
 }
 
-// The lowest window start from i up to last (= L - m) that passes, or
+// The lowest window start from i up to last (= n - m) that passes, or
 // last + 1: the short stretch's way.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
                                 const WindowFilter &f) {

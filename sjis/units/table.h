@@ -24,12 +24,21 @@
 #define QP_UNIT_CHOICE 1
 #endif
 
+// A walk over the occurrences of a pattern in a region: where it goes on,
+// the region's bytes from there, and the end of the last occurrence it
+// passed.  Here, as the units' walks take it and the unit file of AVX2
+// compiles its walks inside a namespace of its own.
+struct OccurrenceWalk {
+  const unsigned char *at;     // a character start
+  int32_t n;                   // the region's bytes from at, 0 or more
+  const unsigned char *after;  // just past the last occurrence passed; unchanged while none
+};
+
 struct WalkUnit {
   const char *name;  // "avx2", "sse2", "neon" or "plain"
   int32_t (*countChars)(const unsigned char *s, uint32_t n, uint32_t *second);
   int64_t (*skipChars)(const unsigned char *s, uint32_t n, int32_t k);
-  int64_t (*passKeyBlocks)(unsigned char key, const unsigned char *start, const unsigned char **p,
-                           int32_t *left, int64_t k, const unsigned char **after);
+  int64_t (*passKeyBlocks)(unsigned char key, OccurrenceWalk *walk, int64_t k);
   int64_t (*countKeyStarts)(unsigned char key, const unsigned char *s, uint32_t n,
                             uint32_t *second);
   // The window filter over a long stretch, for last - i >= kLongWalk (i >=

@@ -47,15 +47,16 @@
 alignas(16) inline constexpr uint8_t kNeonBitWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                                             1, 2, 4, 8, 16, 32, 64, 128};
 
-// Bit j set when byte j of v is 0xFF (every byte 0x00 or 0xFF).
+// Gives the bits of v, bit j set when byte j is 0xFF (every byte 0x00 or
+// 0xFF).
 inline unsigned NeonMask16(uint8x16_t v) {
   uint8x16_t b = vandq_u8(v, vld1q_u8(kNeonBitWeights));
   return vaddv_u8(vget_low_u8(b)) | static_cast<unsigned>(vaddv_u8(vget_high_u8(b))) << 8;
 }
 
-// The same for 64 bytes: bit 16 * k + j from byte j of vk.  Three rounds of
-// pairwise sums leave the eight mask bytes in order in the low half
-// (little-endian, hence the condition above).
+// Gives the same for 64 bytes: bit 16 * k + j from byte j of vk.  Three
+// rounds of pairwise sums leave the eight mask bytes in order in the low
+// half (little-endian, hence the condition above).
 inline uint64_t NeonMask64(uint8x16_t v0, uint8x16_t v1, uint8x16_t v2, uint8x16_t v3) {
   const uint8x16_t w = vld1q_u8(kNeonBitWeights);
   uint8x16_t s = vpaddq_u8(vpaddq_u8(vandq_u8(v0, w), vandq_u8(v1, w)),

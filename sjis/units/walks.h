@@ -1,12 +1,18 @@
 // The walks over long regions, written once for every vector unit:
 // counting characters, skipping them, and passing the occurrences of a
-// one-byte key, 64 bytes a block (sjis/chars/blocks.h).  Every function is
-// inline, and each unit compiles them into names of its own: the baseline
-// engine at the top level (sjis/units/baseline.cpp, long_walks.cpp and
-// sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace avx2
-// (sjis/units/avx2.cpp), so that no function compiled for AVX2 can stand in
-// for a baseline one.
+// one-byte key, 64 bytes a block (sjis/chars/blocks.h).
 // sjis/units/table.h lists them as a unit's table.
+//
+// The rule for the code that the units compile (this header and the engine
+// headers it includes): each unit compiles it into names of its own, the
+// baseline engine at the top level (sjis/units/baseline.cpp, long_walks.cpp
+// and sjis/search/pass_occurrences.cpp), the AVX2 unit inside namespace
+// avx2 (sjis/units/avx2.cpp), so that no function compiled for AVX2 can
+// stand in for a baseline one.  So all of it is inline, in headers.  A
+// function to be kept out of line is marked `__attribute__((noinline))
+// inline` (LeadRunStartByBlocks in the baseline), never declared in a
+// header and defined in a .cpp: inside namespace avx2 that declaration
+// would name avx2::X, which no file defines.
 //
 // Each reads the bytes of its region only, from a region start that begins
 // a character.
@@ -17,34 +23,69 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
+#include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/tuning.h"
+#include "sjis/units/table.h"
 #include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
-// The two-stream walks over a region of kPrefetchFrom bytes or more, which
-// comes from memory rather than a cache, ask for the bytes kPrefetchAhead
-// past each block they take, while those lie in the region: they take
-// their bytes faster than the processor's own prefetching brings them.  A
-// hint only, nothing is read.
-constexpr uint32_t kPrefetchFrom = 1 << 20;
-constexpr int64_t kPrefetchAhead = 4096;
+// The two-stream walks over a region of kPrefetchFrom bytes or more
+// (sjis/tuning.h) ask for the bytes kPrefetchAhead past each block they
+// take, while those lie in the region.  A hint only, nothing is read.
 
-// Of `blocks` turns of two streams, the first ones in which the later
-// stream, at `later`, is still kPrefetchAhead + 64 bytes short of end.
+// Gives how many of `blocks` turns of two streams come first in which the
+// later stream, at `later`, is still kPrefetchAhead + 64 bytes short of
+// end.
 inline int64_t TurnsAhead(const unsigned char *later, const unsigned char *end, int64_t blocks) {
   const int64_t ahead = (end - later - kPrefetchAhead) / 64;
   return ahead < 0 ? 0 : ahead < blocks ? ahead : blocks;
 }
 
-// The lead bytes among a block's 64 that begin a character, from its
-// lead-byte mask; *carry as SecondBytes (sjis/chars/blocks.h) takes it.  The
-// same run sum: a run that starts on an odd bit, or at bit 0 after a carry
-// (bit 0 of the odd starts is clear, so the carry joins them without a
-// sum), is cleared by it, one that starts on an even bit kept, and a run's
-// members that begin characters are its odd bits in the first case and its
-// even bits in the second.  Fewer operations than the mask of second bytes,
-// which a count does not need.  The shift drops the block's last bit on
-// purpose: a run that reaches it is carried by the sum.
+// The frame of the two-stream walks.  A region of kTwoStreamBytes or more
+// is taken as two streams side by side, so that their two chains of
+// carries from block to block overlap: one alone bounds a walk's speed.
+// The second stream begins at the character start nearest below the
+// region's middle (the run of lead bytes before the middle begins right
+// after a byte that is no lead byte, or at s); a shorter region is one
+// stream, the second beginning at its end.
+inline const unsigned char *SecondStreamStart(const unsigned char *s, uint32_t n) {
+  return n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : s + n;
+}
+
+// Takes the turns of two streams over the n bytes that end at `end`: a
+// from its start up to b's, b from there up to end, `turn` taking a block
+// of each (both at ->at), while both have a whole one left.  Over a region
+// of kPrefetchFrom bytes or more each turn first asks for the bytes
+// kPrefetchAhead past each stream while the later one's lie in the region.
+// Each stream's last bytes are left to the walk's own finish.
+template <class Stream, class Turn>
+QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const unsigned char *end,
+                                     uint32_t n, Turn turn) {
+  const unsigned char *mid = b.at;
+  const int64_t shorter = mid - a.at < end - mid ? mid - a.at : end - mid;
+  int64_t blocks = shorter / 64;
+  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(mid, end, blocks) : 0; ahead > 0; ahead--) {
+    __builtin_prefetch(a.at + kPrefetchAhead);
+    __builtin_prefetch(b.at + kPrefetchAhead);
+    // Counted down before the turn: after it, GCC 12 keeps a stream's carry
+    // one instruction longer on the chain from block to block.
+    blocks--;
+    turn();
+  }
+  for (; blocks > 0; blocks--) turn();
+}
+
+// Gives the mask of the lead bytes among a block's 64 that begin a
+// character, from its lead-byte mask; *carry as SecondBytes
+// (sjis/chars/blocks.h) takes it.  The same run sum: a run that starts on an
+// odd bit, or at bit 0 after a carry (bit 0 of the odd starts is clear, so
+// the carry joins them without a sum), is cleared by it, one that starts on
+// an even bit kept, and a run's members that begin characters are its odd
+// bits in the first case and its even bits in the second.  Fewer operations
+// than the mask of second bytes, which a count does not need.  The shift
+// drops the block's last bit on purpose: a run that reaches it is carried
+// by the sum.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint64_t *carry) {
   const uint64_t odd = 0xAAAAAAAAAAAAAAAAULL;
   const uint64_t oddStarts = (lead & ~(lead << 1) & odd) | *carry;
@@ -53,76 +94,57 @@ QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t StartingLeads(uint64_t lead, uint6
   return lead & (sum ^ odd);
 }
 
-// A count of characters in progress: p, the next byte to take; carry, 1
-// when p is a second byte; paired, the lead bytes taken that begin a
+// A count of characters in progress: at, the next byte to take; carry, 1
+// when at is a second byte; paired, the lead bytes taken that begin a
 // character.  Each one's second byte is taken too, but for the last one's
 // when carry is 1: the count starts on a character, so the second bytes
 // taken are paired - carry.
 struct CharCount {
-  const unsigned char *p;
+  const unsigned char *at;
   uint64_t carry;
   int64_t paired;
 };
 
 QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
-  c->paired += BitCount(StartingLeads(LeadMask(c->p), &c->carry));
-  c->p += 64;
+  c->paired += BitCount(StartingLeads(LeadMask(c->at), &c->carry));
+  c->at += 64;
 }
 
 // Takes the rest of a count up to end: its whole blocks, then the last 0 to
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
 // end, lies outside).
 inline void FinishCount(CharCount *c, const unsigned char *end) {
-  while (end - c->p >= 64) CountBlock(c);
+  while (end - c->at >= 64) CountBlock(c);
 #if QP_SEARCH_VECTOR
-  if (const uint32_t tail = static_cast<uint32_t>(end - c->p); tail >= 16) {
+  if (const uint32_t tail = static_cast<uint32_t>(end - c->at); tail >= 16) {
     // No lead byte past the tail, so the sum carries nothing out of the
     // block; end is a second byte when the tail's last byte begins a
     // character and is a lead byte.
-    const uint64_t starts = StartingLeads(LeadMaskTail(c->p, tail), &c->carry);
+    const uint64_t starts = StartingLeads(LeadMaskTail(c->at, tail), &c->carry);
     c->paired += BitCount(starts);
     c->carry = (starts >> (tail - 1)) & 1;
-    c->p = end;
+    c->at = end;
     return;
   }
 #endif
-  // q: the next character start, from p + carry.
-  const unsigned char *q = c->p + c->carry;
+  // q: the next character start, from at + carry.
+  const unsigned char *q = c->at + c->carry;
   for (; q < end; q += CharWidth(*q)) c->paired += IsLeadByte(*q) ? 1 : 0;
   c->carry = q > end ? 1 : 0;
-  c->p = end;
+  c->at = end;
 }
 
-// Regions of at least this many bytes are counted as two streams.
-constexpr uint32_t kTwoStreamBytes = 1024;
-
-// The characters that begin in the n bytes at s (a lone lead byte at the
-// end counts as one); *second is 1 when s + n is a second byte (the region
-// ends in a lead byte that begins a character), else 0.  A long region is
-// counted as two streams side by side, the second from the character start
-// nearest below its middle, so that the two carry chains from block to
-// block overlap: one alone bounds the count's speed.
+// Counts the characters that begin in the n bytes at s (a lone lead byte at
+// the end counts as one); *second is 1 when s + n is a second byte (the
+// region ends in a lead byte that begins a character), else 0.  Two streams,
+// as TakeTwoStreams takes them.
 inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *second) {
-  const unsigned char *end = s + n;
-  // The run of lead bytes before the middle begins a character, after a
-  // byte that is no lead byte (or at s).
-  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
   CharCount a = {s, 0, 0}, b = {mid, 0, 0};
-  // a covers s to mid, b mid to end, a block of each a turn while both
-  // have one.
-  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  int64_t blocks = shorter / 64;
-  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.p, end, blocks) : 0; ahead > 0; ahead--) {
-    __builtin_prefetch(a.p + kPrefetchAhead);
-    __builtin_prefetch(b.p + kPrefetchAhead);
+  TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
     CountBlock(&a);
     CountBlock(&b);
-    blocks--;
-  }
-  for (; blocks > 0; blocks--) {
-    CountBlock(&a);
-    CountBlock(&b);
-  }
+  });
   FinishCount(&a, mid);  // carry 0 at mid, which begins a character
   FinishCount(&b, end);
   *second = static_cast<uint32_t>(mid == end ? a.carry : b.carry);
@@ -132,20 +154,17 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
 }
 
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
-// block, and a walk of 16 characters or more finds its end in the block's
-// mask: cheaper than stepping a character at a time.  The plain mask tests
-// 64 bytes one by one, so there tails are stepped, and so are walks of
-// fewer than 32 characters (a block holds at least 32, so one that short
-// ends inside it).
+// block, and a walk of kBlockWalkFrom characters or more finds its end in
+// the block's mask (sjis/tuning.h); the plain build steps its tails.
 #if QP_SEARCH_VECTOR
-constexpr int32_t kBlockWalkFrom = 16;
+constexpr int32_t kBlockWalkFrom = kVectorBlockWalkFrom;
 #else
-constexpr int32_t kBlockWalkFrom = 32;
+constexpr int32_t kBlockWalkFrom = kPlainBlockWalkFrom;
 #endif
 
-// SkipChars (sjis/chars/model.h) over the n bytes at s: the bytes passed
-// after at most k characters, n + 1 after a lone lead byte.  pos is the
-// offset reached, carry 1 when pos is a second byte.
+// Skips as SkipChars (sjis/chars/model.h) does over the n bytes at s: gives
+// the bytes passed after at most k characters, n + 1 after a lone lead
+// byte.  pos is the offset reached, carry 1 when pos is a second byte.
 QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
   uint32_t pos = 0;
   uint64_t carry = 0;
@@ -189,10 +208,10 @@ struct KeyWalk {
   uint64_t leadBefore;  // 1 when the byte before `at` is a lead byte
 };
 
-// The occurrences among the n bytes at w->at (n = 64, or the last 16 to
-// 63), from their lead-byte and key masks; moves w->at past them.  The
-// shift of the lead mask drops the block's last bit on purpose: leadBefore
-// carries it to the next block.
+// Gives the mask of the occurrences among the n bytes at w->at (n = 64, or
+// the last 16 to 63), from their lead-byte and key masks; moves w->at past
+// them.  The shift of the lead mask drops the block's last bit on purpose:
+// leadBefore carries it to the next block.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lead, uint64_t hits,
                                                         uint32_t n) {
   const uint64_t afterLead = lead << 1 | w->leadBefore;
@@ -223,9 +242,9 @@ inline void LeaveKeyWalk(KeyWalk *w, const unsigned char *end) {
   if (w->at <= end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
 }
 
-// The occurrences from w->at up to end: its whole blocks, its last 16 to
-// 63 bytes as one, the last under 16 one by one.  Leaves w->at on end, or
-// on end + 1 when end is a second byte.
+// Counts the occurrences from w->at up to end: its whole blocks, its last
+// 16 to 63 bytes as one, the last under 16 one by one.  Leaves w->at on end,
+// or on end + 1 when end is a second byte.
 inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
   int64_t count = 0;
   while (end - w->at >= 64) count += BitCount(KeyStarts64(w, key));
@@ -241,86 +260,63 @@ inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char 
   return count;
 }
 
-// The occurrences of the key among the n bytes at s, a character start:
-// their number; *second is 1 when s + n is a second byte.  Two walks side
-// by side, as CountCharsBlocks; the last bytes under 16 one by one.
+// Counts the occurrences of the key among the n bytes at s, a character
+// start: their number; *second is 1 when s + n is a second byte.  Two walks
+// side by side, as TakeTwoStreams takes them; the last bytes under 16 one
+// by one.
 inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_t n,
                               uint32_t *second) {
-  const unsigned char *end = s + n;
-  const unsigned char *mid = n >= kTwoStreamBytes ? LeadRunStart(s, s + n / 2) : end;
+  const unsigned char *end = s + n, *mid = SecondStreamStart(s, n);
   KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
   int64_t count = 0;
-  const int64_t shorter = mid - s < end - mid ? mid - s : end - mid;
-  int64_t blocks = shorter / 64;
-  for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(b.at, end, blocks) : 0; ahead > 0; ahead--) {
-    __builtin_prefetch(a.at + kPrefetchAhead);
-    __builtin_prefetch(b.at + kPrefetchAhead);
+  TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
     count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
-    blocks--;
-  }
-  for (; blocks > 0; blocks--)
-    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+  });
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
   *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
   return count;
 }
 
-// The field walk's blocks: passes up to k occurrences of the key (k >= 1),
-// walking from *p over *left bytes (at least 16 to take any) of the region
-// that begins at `start`: blocks of 64 bytes and a last one of 16 to 63, as
-// KeyStarts does, with the walk's state in locals.  Gives how many it
-// passed; *after is the byte just past the last one passed (unchanged when
-// none).  Leaves *p on the first byte after the blocks that begins a
-// character, or just past the k-th occurrence, and *left on the bytes from
-// there to the end.  Always inlined where it is called: a call on a short
-// record takes it once or twice.  The shift of the lead mask drops the
-// block's last bit on purpose: leadBefore carries it to the next block.
-QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key,
-                                                           const unsigned char *start,
-                                                           const unsigned char **p, int32_t *left,
-                                                           int64_t k, const unsigned char **after) {
+// The field walk's blocks: passes up to k occurrences of the key (k >= 1)
+// from walk->at (a character start, from which boundaries are judged) over
+// the walk->n bytes from there, at least 16 to take any: blocks of 64
+// bytes and a last one of 16 to 63, as KeyStarts takes them.  Gives how
+// many it passed, and moves the walk on (sjis/units/table.h): just past the
+// k-th occurrence, or onto the first character start after the blocks.
+// Always inlined where it is called: a call on a short record takes it
+// once or twice.
+QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
+  const unsigned char *end = walk->at + walk->n;
+  KeyWalk w = {walk->at, walk->at, true, false, 0};
   int64_t passed = 0;
-  bool known = true, second = false;  // whether *p is the second byte of a character
-  uint64_t leadBefore = 0;            // 1 when the byte before *p is a lead byte
-  while (*left >= 16) {
-    const unsigned char *block = *p;
-    const uint32_t n = *left < 64 ? static_cast<uint32_t>(*left) : 64;
-    *p += n;
-    *left -= static_cast<int32_t>(n);
+  while (end - w.at >= 16) {
+    const unsigned char *block = w.at;
+    uint32_t n = 64;
     uint64_t lead, hits;
-    if (n == 64) {
+    if (end - block >= 64) {
       LeadAndKeyMasks64(block, key, &lead, &hits);
     } else {
+      n = static_cast<uint32_t>(end - block);
       lead = LeadMaskTail(block, n);
       hits = KeyMaskTail(block, n, key);
     }
-    const uint64_t afterLead = lead << 1 | leadBefore;
-    leadBefore = lead >> 63;  // only a whole block is followed by another
-    if (hits & afterLead) {
-      if (!known) second = !IsCharBoundary(start, block);
-      uint64_t carry = second ? 1 : 0;
-      hits &= ~SecondBytes(lead, &carry);
-      second = carry != 0;
-      known = true;
-    } else {
-      known = false;
-    }
+    hits = KeyStarts(&w, lead, hits, n);  // one copy of its boundary test
     if (!hits) continue;
     const int32_t count = BitCount(hits);
     if (count >= k - passed) {
-      const uint32_t last = NthSetBit(hits, static_cast<int32_t>(k - passed - 1));
-      *after = block + last + 1;
-      *left += static_cast<int32_t>(*p - *after);
-      *p = *after;
+      walk->after = block + NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
+      walk->n = static_cast<int32_t>(end - walk->after);
+      walk->at = walk->after;
       return k;
     }
-    *after = block + 64 - __builtin_clzll(hits);
+    walk->after = block + 64 - __builtin_clzll(hits);
     passed += count;
   }
-  if (*left > 0 && (known ? second : !IsCharBoundary(start, *p))) {
-    ++*p;
-    --*left;
-  }
+  // The walk stays inside the region: blocks that end on its end leave it
+  // there, where the searches after it find nothing more.
+  if (w.at < end) LeaveKeyWalk(&w, end);
+  walk->n = static_cast<int32_t>(end - w.at);
+  walk->at = w.at;
   return passed;
 }
 #endif
