@@ -193,27 +193,32 @@ TEST(Compare, EveryDifferenceAtEveryOffsetAgreesWithTheModel) {
 // first difference) and after a block of 64 that agrees past a first case
 // difference (modes 1 and 2): a difference at every offset around the
 // skip's blocks of 128 and 64 bytes and near the end, the texts equal
-// before it or differing in the case of their first letter.
+// before it or differing in the case of their first letter; on mixed text,
+// and on text of period 16, where a block compared with the wrong bytes of
+// the text agrees.
 TEST(Compare, LongTextsAgreeWithTheModelWhereverTheyDiffer) {
-  std::string base;
-  while (base.size() < 900) base += "ab\x83\x61Z\x88\x9F\x88\x9F\x82\xA0y the /";
-  base.resize(900);
+  std::string mixed, periodic;
+  while (mixed.size() < 900) mixed += "ab\x83\x61Z\x88\x9F\x88\x9F\x82\xA0y the /";
+  mixed.resize(900);
+  while (periodic.size() < 900) periodic += "a0123456789bcdeF";
+  periodic.resize(900);
   const Comparator comparators[] = {CompareBytes, CompareCharsWithTieBreak, CompareCharsFolded};
-  for (const bool turnedFirst : {false, true}) {
-    const std::string before = turnedFirst ? "A" + base.substr(1) : base;
-    for (size_t at = 200; at < base.size(); at += at < 560 || at > 860 ? 1 : 37) {
-      std::string caseAt = before, byteAt = before;
-      caseAt[at] ^= 0x20;
-      byteAt[at] = static_cast<char>(byteAt[at] + 1);
-      for (const std::string &other : {caseAt, byteAt, before.substr(0, at)})
-        for (int32_t mode = 0; mode < 3; mode++) {
-          ASSERT_EQ(Compare(comparators[mode], base, other), model::StrComp(base, other, mode))
-              << "mode " << mode << " at " << at << (turnedFirst ? ", first letter turned" : "");
-          ASSERT_EQ(Compare(comparators[mode], other, base), model::StrComp(other, base, mode))
-              << "mode " << mode << " at " << at << (turnedFirst ? ", first letter turned" : "");
-        }
+  for (const std::string &base : {mixed, periodic})
+    for (const bool turnedFirst : {false, true}) {
+      const std::string before = turnedFirst ? "A" + base.substr(1) : base;
+      for (size_t at = 200; at < base.size(); at += at < 560 || at > 860 ? 1 : 37) {
+        std::string caseAt = before, byteAt = before;
+        caseAt[at] ^= 0x20;
+        byteAt[at] = static_cast<char>(byteAt[at] + 1);
+        for (const std::string &other : {caseAt, byteAt, before.substr(0, at)})
+          for (int32_t mode = 0; mode < 3; mode++) {
+            ASSERT_EQ(Compare(comparators[mode], base, other), model::StrComp(base, other, mode))
+                << "mode " << mode << " at " << at << (turnedFirst ? ", first letter turned" : "");
+            ASSERT_EQ(Compare(comparators[mode], other, base), model::StrComp(other, base, mode))
+                << "mode " << mode << " at " << at << (turnedFirst ? ", first letter turned" : "");
+          }
+      }
     }
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // that ends exactly at the end of its buffer.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <random>
@@ -204,8 +205,9 @@ bool PassesEveryTestedByte(const WindowFilter &f, const unsigned char *c) {
 // last window of the region; keys cut from the text (so
 // windows pass everywhere), keys whose first or last byte is a lead byte
 // or 0x5C, letters in both cases folded, and keys of one byte that is
-// repeated.  Then each unit's block skip against the first differing byte,
-// for a difference at every offset of a long stretch.
+// repeated; and a stretch where no window passes.  Then each unit's block
+// skip against the first differing byte, for a difference at every offset
+// of a long stretch.
 TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
   std::mt19937 rng(31);
   const std::string text = MakeText(rng, 1400);
@@ -246,6 +248,21 @@ TEST(Units, EveryRunnableUnitFiltersAndSkipsAsTheBytesSay) {
                 << unit->name << " " << Hex(key) << " back from " << last - skip;
           }
         }
+      }
+    }
+    // No window passes: the end of the stretch (before its start, backward).
+    const std::string letters(1400, 'q');
+    ExactBuffer none(letters);
+    for (const char *key : {"zz", "zqz", "qqqqqqqqqz"}) {
+      WindowFilter f;
+      const int32_t m = static_cast<int32_t>(strlen(key));
+      MakeWindowFilter(&f, reinterpret_cast<const unsigned char *>(key), m, Folding::kExact);
+      for (int64_t cut = 0; cut < 70; cut++) {
+        const int64_t last = n - cut - m;
+        ASSERT_EQ(static_cast<int64_t>(unit->nextPassingWindow(f, none.data(), 1, last)), last + 1)
+            << unit->name << " " << key << " to " << last;
+        ASSERT_EQ(unit->previousPassingWindow(f, none.data(), last), -1)
+            << unit->name << " " << key << " back from " << last;
       }
     }
     for (uint32_t i : {16u, 17u, 31u}) {

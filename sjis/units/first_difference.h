@@ -46,10 +46,10 @@ inline uint64_t Differ64(const unsigned char *a, const unsigned char *b) {
 // Whether the 128 bytes from a and from b are all the same.
 inline bool Same128(const unsigned char *a, const unsigned char *b) {
 #if QP_VECTOR_AVX2
-  Bytes32 same[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) same[k] = Same32(Load32(a + 32 * k), Load32(b + 32 * k));
-  return AllSet32(Both32(Both32(same[0], same[1]), Both32(same[2], same[3])));
+  const Bytes32 low = Both32(Same32(Load32(a), Load32(b)), Same32(Load32(a + 32), Load32(b + 32)));
+  const Bytes32 high =
+      Both32(Same32(Load32(a + 64), Load32(b + 64)), Same32(Load32(a + 96), Load32(b + 96)));
+  return AllSet32(Both32(low, high));
 #else
   return AllSet16(Both16(Same64(a, b), Same64(a + 64, b + 64)));
 #endif

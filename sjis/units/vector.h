@@ -148,7 +148,6 @@ inline uint64_t Placed(unsigned bits16, uint32_t up, uint32_t down) {
 // block walks, which have 16 bytes or more.
 template <class Mask16>
 QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t t, Mask16 mask16) {
-  if (t < 16) __builtin_unreachable();  // the piece below p is never asked for
   uint64_t mask = 0;
   ForPieces(0, t, [&](uint32_t at, uint32_t up, uint32_t down) {
     mask |= Placed(mask16(p + at), up, down);
