@@ -20,10 +20,10 @@
 // 0xFF in byte j where bytes j, 16 + j, 32 + j and 48 + j of the 64 from a
 // and of the 64 from b are equal.
 inline Bytes16 Same64(const unsigned char *a, const unsigned char *b) {
-  Bytes16 same[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + 16 * k), Load16(b + 16 * k));
-  return Both16(Both16(same[0], same[1]), Both16(same[2], same[3]));
+  const Bytes16 low = Both16(Same16(Load16(a), Load16(b)), Same16(Load16(a + 16), Load16(b + 16)));
+  const Bytes16 high =
+      Both16(Same16(Load16(a + 32), Load16(b + 32)), Same16(Load16(a + 48), Load16(b + 48)));
+  return Both16(low, high);
 }
 
 // Bit j set where byte j of the 16 from a and from b differ.
