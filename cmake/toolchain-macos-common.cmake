@@ -19,9 +19,10 @@ set(CMAKE_SYSTEM_PROCESSOR ${QP_MACOS_ARCH})
 # libc++ from its sources, minutes of work for nothing the plug-ins use.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-if(DEFINED ENV{QP_ZIG_HOME})
+# As .ci/install-zig reads them: a variable set but empty counts as unset.
+if(NOT "$ENV{QP_ZIG_HOME}" STREQUAL "")
   set(zig_home $ENV{QP_ZIG_HOME})
-elseif(DEFINED ENV{XDG_CACHE_HOME})
+elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(zig_home $ENV{XDG_CACHE_HOME}/qplugins/zig-0.11.0)
 else()
   set(zig_home $ENV{HOME}/.cache/qplugins/zig-0.11.0)

@@ -22,6 +22,8 @@ function(check file expect)
 endfunction()
 
 check(${PLUGIN} "")
+# A fresh folder: a faulty file of an earlier run is never checked again.
+file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 # fault, then a piece of its message
 set(faults

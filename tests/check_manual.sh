@@ -10,6 +10,9 @@ qhost=$1 page=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export LC_ALL=C.UTF-8 MANWIDTH=80
+# The reader's own settings of man would change the page rendered here:
+# MAN_KEEP_FORMATTING keeps the bold and underlining in a file.
+unset MAN_KEEP_FORMATTING MANOPT MANROFFOPT
 man --warnings -l "$page" > "$tmp/page" 2> "$tmp/warnings" || { cat "$tmp/warnings" >&2; exit 1; }
 if [[ -s $tmp/warnings ]]; then
   echo "$page: man -l warns:" >&2

@@ -196,16 +196,65 @@ void HugeTest::Expect(const std::vector<StringCase> &cases) {
     EXPECT_EQ(CallString(c.method, c.args, c.want), "") << Describe(c.method, c.args);
 }
 
-// The cases skip, saying why, when the machine has too little memory free.
-static int64_t MemAvailable() {
-  std::ifstream meminfo("/proc/meminfo");
+// The cases skip, saying why, when the machine has too little memory free:
+// the system's MemAvailable, or less where a control group (a container, a
+// CI job) limits this process to less.  Past its limit a process is killed,
+// not refused, however much memory the machine has.
+static int64_t MeminfoField(const char *path, const std::string &wanted) {
+  std::ifstream in(path);
   std::string key;
-  int64_t kib;
-  while (meminfo >> key >> kib) {
-    if (key == "MemAvailable:") return kib << 10;
-    meminfo.ignore(1 << 10, '\n');
+  int64_t value;
+  while (in >> key >> value) {
+    if (key == wanted) return value;
+    in.ignore(1 << 10, '\n');
   }
   return -1;
+}
+
+static int64_t FileNumber(const std::string &path) {
+  std::ifstream in(path);
+  int64_t value;
+  return in >> value ? value : -1;  // -1 also for "max", no limit
+}
+
+// The room left under a control group's limits: for the group of this
+// process and each one above it that has a limit, the limit less what the
+// group uses (page cache that can be dropped not counted), the least of
+// them; -1 where none has a limit.  cgroup v2 ("0::PATH" in
+// /proc/self/cgroup), or v1's memory controller ("N:memory:PATH"); a path
+// not seen under the mount (a container's own namespace) is its root.
+static int64_t GroupRoom() {
+  std::ifstream groups("/proc/self/cgroup");
+  int64_t room = -1;
+  for (std::string line; std::getline(groups, line);) {
+    const size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const bool v2 = controllers.empty();
+    if (!v2 && (',' + controllers + ',').find(",memory,") == std::string::npos) continue;
+    const std::string mount = v2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+    for (std::string at = line.substr(second + 1);; at = at.substr(0, at.rfind('/'))) {
+      const std::string d = mount + at + "/";
+      const int64_t limit = FileNumber(d + (v2 ? "memory.max" : "memory.limit_in_bytes"));
+      const int64_t used = FileNumber(d + (v2 ? "memory.current" : "memory.usage_in_bytes"));
+      // v1 without a limit reads as the largest page-aligned number.
+      if (limit >= 0 && used >= 0 && limit < (INT64_C(1) << 62)) {
+        const std::string stat = d + "memory.stat";
+        const int64_t cache =
+            MeminfoField(stat.c_str(), v2 ? "inactive_file" : "total_inactive_file");
+        const int64_t left = limit - used + (cache > 0 ? cache : 0);
+        if (room < 0 || left < room) room = left;
+      }
+      if (at.empty() || at == "/") break;
+    }
+  }
+  return room;
+}
+
+static int64_t MemAvailable() {
+  const int64_t kib = MeminfoField("/proc/meminfo", "MemAvailable:");
+  const int64_t system = kib < 0 ? -1 : kib << 10, group = GroupRoom();
+  return group >= 0 && group < system ? group : system;
 }
 
 int main(int argc, char **argv) {
@@ -214,7 +263,7 @@ int main(int argc, char **argv) {
   if (available < kNeededBytes) {
     // clang-format off
     printf("huge: skipped: the cases on 2 GiB host strings need %.1f GiB of available memory "
-           "(MemAvailable in /proc/meminfo); this machine has %.1f GiB\n",
+           "(MemAvailable in /proc/meminfo, or its control group's limit); there are %.1f GiB\n",
            kNeededBytes / 1073741824.0, available / 1073741824.0);
     // clang-format on
     return 77;  // the test's SKIP_RETURN_CODE

@@ -1,7 +1,5 @@
 #include "tools/qhost/catalog.h"
 
-#include <ctype.h>
-
 #include <algorithm>
 
 namespace qhost {
@@ -9,7 +7,9 @@ namespace qhost {
 namespace {
 
 std::string Lower(std::string s) {
-  for (char &c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  // ASCII alone: a locale's tolower (readline sets LC_CTYPE at a terminal)
+  // may lower I to a dotless i.
+  for (char &c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return s;
 }
 

@@ -1,7 +1,5 @@
 #include "tools/qhost/lexer.h"
 
-#include <ctype.h>
-
 #include <algorithm>
 
 #include "tools/qhost/utf8.h"
@@ -12,8 +10,13 @@ namespace {
 
 constexpr uint64_t kCap = uint64_t{1} << 33;  // above every 32-bit magnitude
 
-bool IsNameStart(char c) { return isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII alone, whatever the locale: readline sets LC_CTYPE from the
+// environment at a terminal, where <ctype.h> would take, say, Latin-1
+// letters for a name's.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -101,7 +104,7 @@ bool Lexer::Bytes(Token *token, SyntaxError *error) {
 }
 
 bool Lexer::Next(Token *token, SyntaxError *error) {
-  while (at_ < line_.size() && isspace(static_cast<unsigned char>(line_[at_]))) at_++;
+  while (at_ < line_.size() && IsBlank(line_[at_])) at_++;
   *token = Token{};
   token->begin = token->end = at_;
   if (at_ >= line_.size() || line_[at_] == '\'') return true;
@@ -116,8 +119,7 @@ bool Lexer::Next(Token *token, SyntaxError *error) {
     token->end = at_ = i;
     return true;
   }
-  if (isdigit(static_cast<unsigned char>(c)) || (c == '&' && (next == 'h' || next == 'H')))
-    return Number(token, error);
+  if (IsDigit(c) || (c == '&' && (next == 'h' || next == 'H'))) return Number(token, error);
   if (c == '&' && (next == 'b' || next == 'B') && third == '"') return Bytes(token, error);
   if (c == '"') {
     size_t after = 0;
