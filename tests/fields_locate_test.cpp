@@ -199,6 +199,13 @@ TEST_F(Locate, LongTextsWithManyFields) {
   EXPECT_EQ(Call("Q_NthField", {S(chunked), S("\x5C"), I(2)}), S("b"));
   EXPECT_EQ(Call("Q_NthFieldTop", {S(chunked), S("\x5C"), I(2)}), I((256 << 10) + 1002 + 1));
   EXPECT_EQ(Call("Q_CountFields", {S(chunked), S("\x5C")}), I(3));
+  // A file of CRLF lines divided where a sentence ends its line: the
+  // separator's CR and LF among the bytes its search may test.
+  std::string lines;
+  for (int i = 0; i < 3000; i++) lines += Hyo + std::to_string(i) + Touten + "\r\n";
+  const std::string ending = Touten + "\r\n";
+  EXPECT_EQ(Call("Q_CountFields", {S(lines), S(ending)}), I(3001));
+  EXPECT_EQ(Call("Q_NthField", {S(lines), S(ending), I(2999)}), S(Hyo + "2998"));
 }
 
 }  // namespace

@@ -99,15 +99,12 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const uns
   return i;
 }
 
-// The block skip of a unit's table: FirstDifferenceBlocks where the unit
-// has vectors, FirstDifferenceWords where it has none.
+#if QP_SEARCH_VECTOR
+// The block skip of a vector unit's table, compiled once per unit.
 inline uint32_t FirstDifferenceLong(const unsigned char *a, const unsigned char *b, uint32_t i,
                                     uint32_t n) {
-#if QP_SEARCH_VECTOR
   return FirstDifferenceBlocks(a, b, i, n);
-#else
-  return FirstDifferenceWords(a, b, i, n);
-#endif
 }
+#endif
 
 #endif

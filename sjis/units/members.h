@@ -32,10 +32,10 @@ constexpr VectorUnit UnitTable(const char *name) {
   return {name,           CountCharsBlocks,      SkipCharsBlocks,           PassKeyBlocks,
           CountKeyStarts, NextPassingWindowLong, PreviousPassingWindowLong, FirstDifferenceLong};
 #else
-  // The plain field walk searches for every occurrence, and the plain
-  // searches have no window filter.
-  return {name,    CountCharsBlocks, SkipCharsBlocks, nullptr,
-          nullptr, nullptr,          nullptr,         FirstDifferenceLong};
+  // The plain field walk searches for every occurrence, the plain
+  // searches have no window filter, and the plain comparators compare by
+  // words inline, having no wider skip.
+  return {name, CountCharsBlocks, SkipCharsBlocks, nullptr, nullptr, nullptr, nullptr, nullptr};
 #endif
 }
 

@@ -46,7 +46,8 @@ struct VectorUnit {
   size_t (*nextPassingWindow)(const WindowFilter &f, const unsigned char *t, size_t i, size_t last);
   int64_t (*previousPassingWindow)(const WindowFilter &f, const unsigned char *t, int64_t i);
   // The first offset from i up to n at which a and b differ, or n, for
-  // n - i >= kLongWalk.
+  // n - i >= kLongWalk; null on the plain targets, whose comparators
+  // compare by words inline.
   uint32_t (*firstDifference)(const unsigned char *a, const unsigned char *b, uint32_t i,
                               uint32_t n);
 };

@@ -227,11 +227,12 @@ QP_ALWAYS_INLINE uint64_t KeyStarts64(KeyWalk *w, unsigned char key) {
   return KeyStarts(w, lead, hits, 64);
 }
 
-// Moves w->at onto the next character start, with fewer than 16 bytes of
-// the n from it left: end + 1 when the blocks end on end and end is a
-// second byte (the region's last byte a lead byte that begins a character).
-inline void LeaveKeyWalk(KeyWalk *w, const unsigned char *end) {
-  if (w->at <= end && (w->known ? w->second : !IsCharBoundary(w->start, w->at))) ++w->at;
+// Moves w->at, at or before the region's end and fewer than 16 bytes from
+// it, onto the next character start: one byte on when w->at is a second
+// byte, which makes it end + 1 when the blocks end on end and end is one
+// (the region's last byte a lead byte that begins a character).
+inline void LeaveKeyWalk(KeyWalk *w) {
+  if (w->known ? w->second : !IsCharBoundary(w->start, w->at)) ++w->at;
 }
 
 // Counts the occurrences from w->at up to end: its whole blocks, its last
@@ -245,7 +246,7 @@ inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char 
     count += BitCount(KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
     w->known = false;  // the sum's carry out of a tail tells nothing of end
   }
-  LeaveKeyWalk(w, end);
+  LeaveKeyWalk(w);
   const unsigned char *q = w->at;
   for (; q < end; q += CharWidth(*q)) count += *q == key ? 1 : 0;
   w->at = q;
@@ -306,7 +307,7 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
   }
   // The walk stays inside the region: blocks that end on its end leave it
   // there, where the searches after it find nothing more.
-  if (w.at < end) LeaveKeyWalk(&w, end);
+  if (w.at < end) LeaveKeyWalk(&w);
   walk->n = static_cast<int32_t>(end - w.at);
   walk->at = w.at;
   return passed;
