@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 static std::string StandIn() {
   // Dictionary-like lines: a word in two-byte characters, its reading, and
@@ -62,9 +63,11 @@ std::string AbsentNeedle(size_t m, size_t offset, size_t *at) {
   return needle;
 }
 
-std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at) {
+// The needle with byte i replaced by the commonest byte of the corpus that
+// leaves it absent (kAbsentByte where every byte the corpus holds makes it
+// occur).
+static std::string AbsentByCommonByte(std::string needle, size_t i) {
   const std::string &text = Corpus();
-  std::string needle = AbsentNeedle(m, offset, at);
   size_t counts[256] = {};
   for (unsigned char c : text) counts[c]++;
   std::vector<int> bytes;
@@ -72,11 +75,31 @@ std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at) {
     if (counts[b] > 0) bytes.push_back(b);
   std::sort(bytes.begin(), bytes.end(), [&](int a, int b) { return counts[a] > counts[b]; });
   for (int b : bytes) {
-    needle[m / 2] = static_cast<char>(b);
+    needle[i] = static_cast<char>(b);
     if (!memmem(text.data(), text.size(), needle.data(), needle.size())) return needle;
   }
-  needle[m / 2] = kAbsentByte;  // every byte the text holds makes it occur
+  needle[i] = kAbsentByte;
   return needle;
+}
+
+std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at) {
+  return AbsentByCommonByte(AbsentNeedle(m, offset, at), m / 2);
+}
+
+std::string FrequentAbsentNeedle(size_t m, size_t offset, size_t *at) {
+  const std::string &text = Corpus();
+  size_t counts[256] = {}, after[256] = {};
+  for (unsigned char c : text) counts[c]++;
+  const char first = static_cast<char>(std::max_element(counts, counts + 256) - counts);
+  for (size_t i = 0; i + 1 < text.size(); i++)
+    if (text[i] == first) after[static_cast<unsigned char>(text[i + 1])]++;
+  const char pair[2] = {first, static_cast<char>(std::max_element(after, after + 256) - after)};
+  const char *found =
+      static_cast<const char *>(memmem(text.data() + offset, text.size() - offset, pair, 2));
+  if (!found || static_cast<size_t>(found - text.data()) + m > text.size())
+    found = static_cast<const char *>(memmem(text.data(), text.size(), pair, 2));
+  *at = static_cast<size_t>(found - text.data());
+  return AbsentByCommonByte(text.substr(*at, m), m / 2 > 2 ? m / 2 : 2);
 }
 
 std::string Planted(const std::string &needle, size_t at) {

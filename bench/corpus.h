@@ -34,6 +34,14 @@ std::string AbsentNeedle(size_t m, size_t offset, size_t *at);
 // where every byte the corpus holds makes it occur.
 std::string CommonAbsentNeedle(size_t m, size_t offset, size_t *at);
 
+// m >= 3 bytes of the corpus that begin with its commonest byte and the
+// commonest byte after that one (found at or after `offset` where they
+// can be), made absent as CommonAbsentNeedle makes its needle, by byte
+// m / 2 (byte 2 when m < 6): a needle that a filter on its first bytes
+// meets often, every byte of it one the text holds.  *at is where the
+// bytes were taken from, which need not be a character boundary.
+std::string FrequentAbsentNeedle(size_t m, size_t offset, size_t *at);
+
 // The corpus with `needle` written over the bytes at `at`.
 std::string Planted(const std::string &needle, size_t at);
 

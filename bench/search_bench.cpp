@@ -1,6 +1,7 @@
 // Forward and backward searches against their peers on the corpus, for
 // needles of 1 to 64 bytes: found once near the far end of the scan,
-// absent, and absent though made of bytes the text holds.  Throughput counts the bytes of the whole
+// absent, absent though made of bytes the text holds, and those beginning
+// with the text's commonest byte.  Throughput counts the bytes of the whole
 // text; each row also names how common the needle's first byte is in the text.
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,10 @@ namespace {
 const size_t kNeedleLengths[] = {1, 2, 3, 4, 8, 16, 64};
 
 // Whether the needle is planted in the text, and which way a method
-// searches.  kCommon: absent, and made of bytes the text holds only.
-enum Needle { kFound, kAbsent, kCommon };
+// searches.  kCommon: absent, and made of bytes the text holds only;
+// kFrequent: the same, beginning with the text's commonest byte and the
+// commonest byte after it.
+enum Needle { kFound, kAbsent, kCommon, kFrequent };
 enum Direction { kForward, kBackward };
 
 Direction DirectionOf(const std::string &method) {
@@ -42,8 +45,9 @@ const Workload &GetWorkload(size_t m, Needle planted, Direction direction) {
     const bool found = planted == kFound;
     size_t at;
     const size_t near = direction == kBackward ? 4096 : corpus.size() - 4096;
-    std::string needle =
-        planted == kCommon ? CommonAbsentNeedle(m, near, &at) : AbsentNeedle(m, near, &at);
+    std::string needle = planted == kCommon     ? CommonAbsentNeedle(m, near, &at)
+                         : planted == kFrequent ? FrequentAbsentNeedle(m, near, &at)
+                                                : AbsentNeedle(m, near, &at);
     slot.reset(new Workload{found ? Planted(needle, at) : corpus, needle,
                             found ? static_cast<int64_t>(at) : -1, nullptr, nullptr});
     slot->textHandle = Keep(slot->text);
@@ -91,7 +95,10 @@ void Run(benchmark::State &state, const Workload &w, int64_t want,
 }
 
 const char *NameOf(Needle planted) {
-  return planted == kFound ? "found/" : planted == kAbsent ? "absent/" : "common/";
+  return planted == kFound    ? "found/"
+         : planted == kAbsent ? "absent/"
+         : planted == kCommon ? "common/"
+                              : "frequent/";
 }
 
 void RegisterMethod(const std::string &method, Needle planted, size_t m) {
@@ -144,7 +151,9 @@ void RegisterSearchBenchmarks() {
   for (size_t m : kNeedleLengths) {
     if (m == 1) continue;  // one byte: the text holds it, or it is kAbsent's
     for (const char *method :
-         {"Q_InStrB", "Q_InStrComp", "Q_InStr", "Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr"})
+         {"Q_InStrB", "Q_InStrComp", "Q_InStr", "Q_InBackStrB", "Q_InBackStrComp", "Q_InBackStr"}) {
       RegisterMethod(method, kCommon, m);
+      if (m >= 3) RegisterMethod(method, kFrequent, m);  // two bytes would occur
+    }
   }
 }
