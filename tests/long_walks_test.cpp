@@ -193,7 +193,7 @@ TEST(Units, EveryRunnableUnitWalksAsTheCharacterWalkDoes) {
 #if QP_SEARCH_VECTOR
 // Whether the window at c passes every byte the filter tests, one by one.
 bool PassesEveryTestedByte(const WindowFilter &f, const unsigned char *c) {
-  for (int k = 0; k < (f.third ? 3 : 2); k++)
+  for (int k = 0; k < (f.fourth ? 4 : f.third ? 3 : 2); k++)
     if ((c[f.at[k]] | f.caseBits[k]) != f.value[k]) return false;
   return true;
 }

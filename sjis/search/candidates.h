@@ -60,23 +60,46 @@ inline void TestByte(WindowFilter *f, int k, uint32_t at, unsigned char b, Foldi
   f->folded = f->folded || both;
 }
 
-// The third tested byte of a pattern of m >= 3 bytes whose second is at d:
-// the least common of the first 64 others, nearest the middle among
-// equally uncommon ones, as bytes far apart are less often found together
-// by chance.  Out of line, as most calls on a short record have a shorter
-// pattern and pay nothing for it.
-__attribute__((noinline)) inline void PickThirdByte(WindowFilter *f, const unsigned char *source,
-                                                    int32_t m, uint32_t d, Folding folding) {
+// The third and fourth tested bytes of a pattern of m >= 3 bytes whose
+// second is at d, among the first 64: the third the least common of the
+// others, nearest the middle among equally uncommon ones, as bytes far
+// apart are less often found together by chance; the fourth, for m >= 4,
+// the least common of the rest, farthest from the three tested among
+// equally uncommon ones, for the same reason (a byte beside a tested one is
+// the one most often found with it: the second letter of a word, the byte
+// after a space).  Out of line, as most calls on a short record have a
+// shorter pattern and pay nothing for it.
+__attribute__((noinline)) inline void PickOtherBytes(WindowFilter *f, const unsigned char *source,
+                                                     int32_t m, uint32_t d, Folding folding) {
   const uint32_t middle = static_cast<uint32_t>(m) / 2, end = m < 65 ? m : 65;
-  uint32_t best = d == 1 ? 2 : 1;
-  for (uint32_t x = best + 1; x < end; x++) {
+  auto distance = [](uint32_t x, uint32_t y) { return x < y ? y - x : x - y; };
+  uint32_t third = d == 1 ? 2 : 1;
+  for (uint32_t x = third + 1; x < end; x++) {
     if (x == d) continue;
-    const int c = Commonness(source[x], folding), bestC = Commonness(source[best], folding);
-    const uint32_t off = x < middle ? middle - x : x - middle;
-    const uint32_t bestOff = best < middle ? middle - best : best - middle;
-    if (c < bestC || (c == bestC && off < bestOff)) best = x;
+    const int c = Commonness(source[x], folding), thirdC = Commonness(source[third], folding);
+    if (c < thirdC || (c == thirdC && distance(x, middle) < distance(third, middle))) third = x;
   }
-  TestByte(f, 2, best, source[best], folding);
+  TestByte(f, 2, third, source[third], folding);
+  uint32_t fourth = 0, gap = 0;  // 0: none yet (byte 0 is tested already)
+  int fourthC = 0;
+  for (uint32_t x = 1; x < end; x++) {
+    if (x == d || x == third) continue;
+    const int c = Commonness(source[x], folding);
+    uint32_t g = x < distance(x, d) ? x : distance(x, d);  // to the nearest tested byte
+    if (distance(x, third) < g) g = distance(x, third);
+    if (fourth == 0 || c < fourthC || (c == fourthC && g > gap)) {
+      fourth = x;
+      fourthC = c;
+      gap = g;
+    }
+  }
+  f->fourth = fourth != 0;
+  if (f->fourth) {
+    TestByte(f, 3, fourth, source[fourth], folding);
+  } else {
+    f->at[3] = 0;  // unused
+    f->value[3] = f->caseBits[3] = 0;
+  }
 }
 
 // Sets up *f for `source`, the pattern (m >= 1 bytes) or its folded key
@@ -92,10 +115,11 @@ inline void MakeWindowFilter(WindowFilter *f, const unsigned char *source, int32
   TestByte(f, 1, d, source[d], folding);
   f->third = m >= 3;
   if (f->third) {
-    PickThirdByte(f, source, m, d, folding);
+    PickOtherBytes(f, source, m, d, folding);
   } else {
-    f->at[2] = 0;  // unused
-    f->value[2] = f->caseBits[2] = 0;
+    f->fourth = false;
+    f->at[2] = f->at[3] = 0;  // unused
+    f->value[2] = f->caseBits[2] = f->value[3] = f->caseBits[3] = 0;
   }
 }
 

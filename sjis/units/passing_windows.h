@@ -5,12 +5,13 @@
 //   PreviousPassingWindow): 16 windows at a time, on the first two tested
 //   bytes, as a call on a short record wants it;
 // - a long one, through the chosen unit's table (sjis/units/table.h;
-//   NextPassingWindowLong, PreviousPassingWindowLong): every tested byte,
-//   on the widest vector the unit has, 32 windows at a time with AVX2 and
-//   16 with SSE2 or NEON, two blocks a turn.
+//   NextPassingWindowLong, PreviousPassingWindowLong): the first three
+//   tested bytes, on the widest vector the unit has, 32 windows at a time
+//   with AVX2 and 16 with SSE2 or NEON, two blocks a turn, and the fourth
+//   on the blocks where a window passed those.
 //
 // Both give the same window: the two-byte test passes every window the
-// three-byte one passes, and the searches run their own candidate test on
+// longer one passes, and the searches run their own candidate test on
 // every window handed on.  A block of windows is loaded only when all of
 // them lie in the region, so no byte outside it is read; a short stretch
 // tests its last windows one at a time, a long one as one block that ends
@@ -100,16 +101,20 @@ inline bool NoneWide(Wide v) { return Bits16(v) == 0; }
 
 // The filter's test of kWide windows at once, on two tested bytes or
 // three (Third), with the case bits (Fold) or without: 0xFF in byte j when
-// the window at c + j passes.  The constants are made once per stretch.
+// the window at c + j passes; and the fourth tested byte's, for the blocks
+// where some window passes.  The constants are made once per stretch.
 template <bool Third, bool Fold>
 struct WideTest {
-  Wide value[3], caseBits[3];
-  uint32_t at1, at2;
+  Wide value[4], caseBits[4];
+  uint32_t at1, at2, at3;
+  bool fourth;
 
-  explicit WideTest(const WindowFilter &f) : at1(f.at[1]), at2(f.at[2]) {
+  explicit WideTest(const WindowFilter &f)
+      : at1(f.at[1]), at2(f.at[2]), at3(f.at[3]), fourth(Third && f.fourth) {
     Take(f, 0);
     Take(f, 1);
     if (Third) Take(f, 2);
+    if (fourth) Take(f, 3);
   }
   void Take(const WindowFilter &f, int k) {
     value[k] = SplatWide(f.value[k]);
@@ -123,6 +128,11 @@ struct WideTest {
     const Wide hit = BothWide(Byte(c, 0), Byte(c + at1, 1));
     return Third ? BothWide(hit, Byte(c + at2, 2)) : hit;
   }
+  // The windows of `hit`, the test's answer at c, that pass the fourth
+  // tested byte too.
+  QP_ALWAYS_INLINE Wide Fourth(const unsigned char *c, Wide hit) const {
+    return fourth ? BothWide(hit, Byte(c + at3, 3)) : hit;
+  }
 };
 
 // NextPassingWindow over a long stretch, for last >= i + kWide - 1.
@@ -131,12 +141,15 @@ template <bool Third, bool Fold>
 size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size_t i, size_t last) {
   const WideTest<Third, Fold> test(f);
   for (; i + 2 * kWide - 1 <= last; i += 2 * kWide) {
-    const Wide low = test(t + i), high = test(t + i + kWide);
+    Wide low = test(t + i), high = test(t + i + kWide);
+    if (NoneWide(EitherWide(low, high))) continue;
+    low = test.Fourth(t + i, low);
+    high = test.Fourth(t + i + kWide, high);
     if (NoneWide(EitherWide(low, high))) continue;
     return i + static_cast<size_t>(__builtin_ctzll(BitsWide(low) | BitsWide(high) << kWide));
   }
   if (i + kWide - 1 <= last) {
-    if (const uint64_t mask = BitsWide(test(t + i)))
+    if (const uint64_t mask = BitsWide(test.Fourth(t + i, test(t + i))))
       return i + static_cast<size_t>(__builtin_ctzll(mask));
     i += kWide;
   }
@@ -144,7 +157,7 @@ size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size
   // Fewer than kWide windows left: the block of the last kWide, whose bits
   // below i are dropped (those windows did not pass).
   const size_t from = last + 1 - kWide;
-  const uint64_t mask = BitsWide(test(t + from)) >> (i - from);
+  const uint64_t mask = BitsWide(test.Fourth(t + from, test(t + from))) >> (i - from);
   return mask ? i + static_cast<size_t>(__builtin_ctzll(mask)) : last + 1;
 }
 
@@ -154,20 +167,25 @@ template <bool Third, bool Fold>
 int64_t PreviousPassingWindowWide(const WindowFilter &f, const unsigned char *t, int64_t i) {
   const WideTest<Third, Fold> test(f);
   for (; i >= 2 * kWide - 1; i -= 2 * kWide) {
-    const Wide low = test(t + i - 2 * kWide + 1), high = test(t + i - kWide + 1);
+    const unsigned char *c = t + i - 2 * kWide + 1;
+    Wide low = test(c), high = test(c + kWide);
+    if (NoneWide(EitherWide(low, high))) continue;
+    low = test.Fourth(c, low);
+    high = test.Fourth(c + kWide, high);
     if (NoneWide(EitherWide(low, high))) continue;
     const uint64_t mask = BitsWide(low) | BitsWide(high) << kWide;
     return i - 2 * kWide + 1 + (63 - __builtin_clzll(mask));
   }
   if (i >= kWide - 1) {
-    if (const uint64_t mask = BitsWide(test(t + i - kWide + 1)))
+    const unsigned char *c = t + i - kWide + 1;
+    if (const uint64_t mask = BitsWide(test.Fourth(c, test(c))))
       return i - kWide + 1 + (63 - __builtin_clzll(mask));
     i -= kWide;
   }
   if (i < 0) return -1;
   // Fewer than kWide windows left: the block of the first kWide, whose
   // bits above i are dropped.
-  const uint64_t mask = BitsWide(test(t)) & ((uint64_t{2} << i) - 1);
+  const uint64_t mask = BitsWide(test.Fourth(t, test(t))) & ((uint64_t{2} << i) - 1);
   return mask ? 63 - __builtin_clzll(mask) : -1;
 }
 

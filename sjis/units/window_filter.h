@@ -11,9 +11,13 @@
 // pattern's first (at[0] = 0), its last unlike the first (at[1]), so that a
 // text that repeats the first byte does not pass every window, and, for a
 // pattern of three bytes or more, the one of the others least common in
-// text (at[2]).  Every window that could match passes, so a search that
-// runs its own candidate test on every passing window, in order, accepts
-// the same window as a scan of every offset.
+// text (at[2]); for one of four bytes or more, the next least common
+// (at[3]), which the long stretch's loops test only in a block where a
+// window passed the first three, so that a text in which those three often
+// come together (as a space, a slash and a letter do at the glosses of a
+// dictionary) hands on few such windows.  Every window that could match
+// passes, so a search that runs its own candidate test on every passing
+// window, in order, accepts the same window as a scan of every offset.
 //
 // A plain record, with no engine code: the vector units' table
 // (sjis/units/table.h) names it in their entries, and each unit compiles
@@ -24,10 +28,11 @@
 #include <stdint.h>
 
 struct WindowFilter {
-  uint32_t at[3];             // offsets in the window, below the pattern's length
-  unsigned char value[3];     // the byte each must be, caseBits set
-  unsigned char caseBits[3];  // 0x20 for a letter tested in both cases, else 0
+  uint32_t at[4];             // offsets in the window, below the pattern's length
+  unsigned char value[4];     // the byte each must be, caseBits set
+  unsigned char caseBits[4];  // 0x20 for a letter tested in both cases, else 0
   bool third;                 // whether at[2] is tested (the pattern has 3 bytes or more)
+  bool fourth;                // whether at[3] is (4 bytes or more)
   bool folded;                // whether any caseBits is set
 };
 
