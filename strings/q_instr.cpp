@@ -1,8 +1,8 @@
 // Q_InStrB, Q_InStrComp, Q_InStr: forward search from a start position.
 #include "frame/plugin_frame.h"
 #include "sjis/always_inline.h"
-#include "sjis/chars/model.h"
 #include "sjis/search/search.h"
+#include "sjis/units/long_walks.h"
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.

@@ -16,6 +16,7 @@
 #include "sjis/search/pass_occurrences.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/long_walks.h"
 #include "tests/bytes.h"
 #include "tests/exact_buffer.h"
 

@@ -22,9 +22,11 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/pieces.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/first_difference.h"
-#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 namespace {
@@ -68,17 +70,10 @@ struct Masks {
 
 // The masks of the 64 bytes from a and b; false, with none made, when the
 // bytes are all the same.
-inline bool Block64(const unsigned char *a, const unsigned char *b, Masks *m) {
-  if (AllSet16(Same64(a, b))) return false;
-  Bytes16 same[4], sameFolded[4], lead[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) {
-    const Bytes16 x = Load16(a + 16 * k), y = Load16(b + 16 * k);
-    same[k] = Same16(x, y);
-    sameFolded[k] = Same16(Fold16(x), Fold16(y));
-    lead[k] = LeadBytes16(x);
-  }
-  *m = Masks{~Bits64(same), ~Bits64(sameFolded), Bits64(lead)};
+inline bool BlockMasks(const unsigned char *a, const unsigned char *b, Masks *m) {
+  if (AllSet(Same64(a, b))) return false;
+  const simd::Block64 x = simd::Block64::Load(a), y = simd::Block64::Load(b);
+  *m = Masks{~Mask(Eq(x, y)), ~Mask(Eq(Fold(x), Fold(y))), Mask(LeadBytes(x))};
   return true;
 }
 
@@ -86,11 +81,11 @@ inline bool Block64(const unsigned char *a, const unsigned char *b, Masks *m) {
 // part of texts of at least 16 bytes each.
 inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t i, uint32_t t) {
   Masks m = {0, 0, 0};
-  ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
-    const Bytes16 x = Load16(a + p), y = Load16(b + p);
-    m.differ |= Placed(~Bits16(Same16(x, y)) & 0xFFFF, up, down);
-    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))) & 0xFFFF, up, down);
-    m.lead |= Placed(Bits16(LeadBytes16(x)), up, down);
+  simd::ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
+    const simd::Vec16 x = simd::Vec16::Load(a + p), y = simd::Vec16::Load(b + p);
+    m.differ |= simd::Placed(~Mask(Eq(x, y)) & 0xFFFF, up, down);
+    m.folded |= simd::Placed(~Mask(Eq(Fold(x), Fold(y))) & 0xFFFF, up, down);
+    m.lead |= simd::Placed(Mask(LeadBytes(x)), up, down);
   });
   return m;
 }
@@ -183,7 +178,7 @@ QP_WRAPS_ON_PURPOSE int32_t LaterDifference(const unsigned char *a, int32_t firs
     Masks m;
     if (t < 64) {
       m = TailMasks(a, b, i, t);
-    } else if (!Block64(a + i, b + i, &m)) {
+    } else if (!BlockMasks(a + i, b + i, &m)) {
       // A long stretch that agrees goes by the chosen unit's block skip,
       // on to its first differing byte.
       carryKnown = false;

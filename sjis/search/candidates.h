@@ -27,6 +27,8 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
 #include "sjis/search/kind.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/passing_windows.h"
 #include "sjis/units/window_filter.h"
@@ -261,11 +263,7 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
 // mask of the key's bytes.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
   if (f.oneByteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.oneByteKey));
-  uint64_t mask = 0;
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++)
-    mask |= static_cast<uint64_t>(PassingWindows(f.window, t + 16 * k)) << (16 * k);
-  return mask;
+  return Mask(PassesFirstTwo<simd::Block64>(f.window, t));
 }
 #endif
 

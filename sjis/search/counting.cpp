@@ -3,9 +3,9 @@
 #include <stdint.h>
 
 #include "sjis/chars/boundaries.h"
-#include "sjis/chars/model.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/long_walks.h"
 
 // The window starts of a chunk: at least kCountChunk and 64 m, but never
 // more than the region's n.  A chunk's search pays a share in proportion to

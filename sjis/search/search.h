@@ -41,6 +41,7 @@
 #include "sjis/search/candidates.h"
 #include "sjis/search/shift_table.h"
 #include "sjis/tuning.h"
+#include "sjis/units/long_walks.h"
 
 // A cursor on the rest of a region, for the walks that search it again and
 // again: its first byte, a character start (the region start, or a byte

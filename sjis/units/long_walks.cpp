@@ -1,9 +1,13 @@
-// The character walks of sjis/chars/model.h: CountChars, SkipChars and
+// The character walks of sjis/units/long_walks.h: CountChars, SkipChars and
 // CharStartFromEnd, a short region by the baseline's block code, a long one
 // with the chosen unit (sjis/units/choice.h), in rounds where that pays.
+#include "sjis/units/long_walks.h"
+
+#include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
-
+#include "sjis/simd/bits.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/walks.h"
 
@@ -21,12 +25,13 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
   uint32_t end = static_cast<uint32_t>(n), pos = 0;
   uint64_t carry = 0;
   int32_t count = 0;
-  for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
+  for (; end - pos >= 64; pos += 64)
+    count += 64 - simd::BitCount(SecondBytes(LeadMask(s + pos), &carry));
 #if QP_SEARCH_VECTOR
   if (const uint32_t tail = end - pos; tail >= 16) {
     const uint64_t inside = (uint64_t{1} << tail) - 1;
     return count + static_cast<int32_t>(tail) -
-           BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
+           simd::BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
   }
 #endif
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)

@@ -17,9 +17,10 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/simd/bits.h"
+#include "sjis/simd/vector.h"
 #include "sjis/tuning.h"
 #include "sjis/units/table.h"
-#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 // The two-stream walks over a region of kPrefetchFrom bytes or more
@@ -98,7 +99,7 @@ struct CharCount {
 };
 
 QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
-  c->paired += BitCount(StartingLeads(LeadMask(c->at), &c->carry));
+  c->paired += simd::BitCount(StartingLeads(LeadMask(c->at), &c->carry));
   c->at += 64;
 }
 
@@ -113,7 +114,7 @@ inline void FinishCount(CharCount *c, const unsigned char *end) {
     // block; end is a second byte when the tail's last byte begins a
     // character and is a lead byte.
     const uint64_t starts = StartingLeads(LeadMaskTail(c->at, tail), &c->carry);
-    c->paired += BitCount(starts);
+    c->paired += simd::BitCount(starts);
     c->carry = (starts >> (tail - 1)) & 1;
     c->at = end;
     return;
@@ -164,8 +165,8 @@ QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int
   // block where it does not, the walk ends at the start of character k.
   while (k >= kBlockWalkFrom && n - pos >= 64) {
     uint64_t next = carry, second = SecondBytes(LeadMask(s + pos), &next);
-    int32_t chars = 64 - BitCount(second);
-    if (chars > k) return pos + NthSetBit(~second, k);
+    int32_t chars = 64 - simd::BitCount(second);
+    if (chars > k) return pos + simd::NthSetBit(~second, k);
     k -= chars;
     pos += 64;
     carry = next;
@@ -174,7 +175,7 @@ QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int
   if (const uint32_t tail = n - pos; k >= kBlockWalkFrom && tail >= 16) {
     const uint64_t second = TailSecondBytes(s + pos, tail, &carry);
     const uint64_t starts = ~second & ((uint64_t{1} << tail) - 1);
-    if (BitCount(starts) > k) return pos + NthSetBit(starts, k);
+    if (simd::BitCount(starts) > k) return pos + simd::NthSetBit(starts, k);
     return n + ((second >> tail) & 1);  // past the last character
   }
 #endif
@@ -240,10 +241,11 @@ inline void LeaveKeyWalk(KeyWalk *w) {
 // or on end + 1 when end is a second byte.
 inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
   int64_t count = 0;
-  while (end - w->at >= 64) count += BitCount(KeyStarts64(w, key));
+  while (end - w->at >= 64) count += simd::BitCount(KeyStarts64(w, key));
   if (const uint32_t tail = static_cast<uint32_t>(end - w->at); tail >= 16) {
     const unsigned char *block = w->at;
-    count += BitCount(KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
+    count += simd::BitCount(
+        KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
     w->known = false;  // the sum's carry out of a tail tells nothing of end
   }
   LeaveKeyWalk(w);
@@ -263,7 +265,7 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
   KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
   int64_t count = 0;
   TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
-    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+    count += simd::BitCount(KeyStarts64(&a, key)) + simd::BitCount(KeyStarts64(&b, key));
   });
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
   *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
@@ -295,9 +297,9 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
     }
     hits = KeyStarts(&w, lead, hits, n);  // one copy of its boundary test
     if (!hits) continue;
-    const int32_t count = BitCount(hits);
+    const int32_t count = simd::BitCount(hits);
     if (count >= k - passed) {
-      walk->after = block + NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
+      walk->after = block + simd::NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
       walk->n = static_cast<int32_t>(end - walk->after);
       walk->at = walk->after;
       return k;
