@@ -1,9 +1,11 @@
 #include "fields/field_walk.h"
 
+#include "sjis/debug_assert.h"
 #include "sjis/search/pass_occurrences.h"
 #include "sjis/search/search.h"
 
 bool PrepareSeparator(Separator *separator, ByteSpan text) {
+  QP_DASSERT(text.length > 0);
   separator->text = text;
   return BuildShiftTable(&separator->table, text.bytes, text.length, kFindCharsFolded);
 }
@@ -14,6 +16,7 @@ int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t 
 }
 
 FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t position) {
+  QP_DASSERT(position <= text.length);
   // The walk moves past an occurrence when the field after it begins before
   // byte `position`: when the occurrence lies wholly inside the first
   // position - 1 bytes, where the walk meets the same occurrences as in
@@ -21,6 +24,7 @@ FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t posit
   RegionCursor cursor = {text.bytes, position > 1 ? position - 1 : 0};
   const int64_t passed = PassOccurrences(separator.table, &cursor, INT64_MAX);
   // Each occurrence takes a byte at least, so passed + 1 <= position.
+  QP_DASSERT(passed < (position > 1 ? position : 1));
   return FieldAt{static_cast<int32_t>(passed + 1), static_cast<int32_t>(cursor.start - text.bytes)};
 }
 

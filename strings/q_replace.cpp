@@ -3,6 +3,7 @@
 // right without overlap; text brought in by newString is never searched.
 #include "frame/plugin_frame.h"
 #include "frame/result_buffer.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/search.h"
 #include "strings/string_methods.h"
 
@@ -85,6 +86,7 @@ HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostStrin
     Put(&out, with);
     rest.start = found + old.length;
     rest.n -= piece + old.length;
+    QP_DASSERT(rest.n >= 0);
   }
   if (ok && (ok = EnsureRoom(&out, rest.n))) Put(&out, rest.start, rest.n);
   if (!ok) {  // the buffer held so far, then the table

@@ -16,6 +16,7 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/bits.h"
 #include "sjis/simd/block64.h"
 #include "sjis/simd/pieces.h"
@@ -77,6 +78,7 @@ inline void LeadAndKeyMasks64(const unsigned char *p, unsigned char key, uint64_
 // taken.  The shifts drop the block's last bit on purpose: the carry takes
 // it to the next block.
 QP_WRAPS_ON_PURPOSE inline uint64_t SecondBytes(uint64_t lead, uint64_t *carry) {
+  QP_DASSERT(*carry <= 1);
   const uint64_t even = 0x5555555555555555ULL;
   lead &= ~*carry;
   uint64_t follows = lead << 1 | *carry;
@@ -96,9 +98,11 @@ inline unsigned KeyMask16(const unsigned char *p, unsigned char key) {
 // Give the masks of the lead bytes, of the bytes equal to `key`, among the
 // n bytes at p (16 <= n < 64), as TailMask (sjis/simd/pieces.h) makes them.
 inline uint64_t LeadMaskTail(const unsigned char *p, uint32_t n) {
+  QP_DASSERT(n >= 16 && n < 64);
   return simd::TailMask(p, n, [](const unsigned char *q) { return LeadMask16(q); });
 }
 inline uint64_t KeyMaskTail(const unsigned char *p, uint32_t n, unsigned char key) {
+  QP_DASSERT(n >= 16 && n < 64);
   return simd::TailMask(
       p, n, [key](const unsigned char *q) { return static_cast<uint64_t>(KeyMask16(q, key)); });
 }

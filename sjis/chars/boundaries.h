@@ -10,6 +10,7 @@
 
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/vector.h"
 #include "sjis/tuning.h"
 
@@ -18,6 +19,7 @@
 // are all lead bytes, then byte by byte.  An inline function, so that each
 // vector unit that compiles it has its own copy (sjis/units/walks.h).
 inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
+  QP_DASSERT(s <= p);
   for (; p - s >= 64; p -= 64) {
     const uint64_t lead = LeadMask(p - 64);
     if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
@@ -40,6 +42,7 @@ __attribute__((noinline)) inline const unsigned char *LeadRunStartOutOfLine(
 // position from q up to p, so a search that moves down remembers it: a
 // position r in that span is a boundary exactly when r - q is even.
 inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
+  QP_DASSERT(s <= p);
   for (int k = 0; k < 8; k++, p--) {
     if (p == s || !IsLeadByte(p[-1])) return p;
   }

@@ -38,6 +38,7 @@
 #include "sjis/always_inline.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/shift_table.h"
 #include "sjis/tuning.h"
@@ -149,6 +150,7 @@ const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const uns
 inline const unsigned char *SearchBackCountingChars(const ShiftTable &table,
                                                     const unsigned char *start, int32_t n,
                                                     int32_t limit, int32_t *chars) {
+  QP_DASSERT(n <= limit + table.length);
   if (n > kCountChunk) return SearchBackCountingChunks(table, start, n, limit, chars);
   const unsigned char *found = Search(table, start, n);
   *chars = found ? CountChars(found, static_cast<int32_t>(start + limit - found)) : 0;

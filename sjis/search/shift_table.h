@@ -23,6 +23,7 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/kind.h"
 #include "sjis/tuning.h"
@@ -97,6 +98,7 @@ inline const unsigned char *PrepareFoldedKey(ShiftTable *table) {
 
 QP_ALWAYS_INLINE bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern,
                                       int32_t length, const SearchKind &kind) {
+  QP_DASSERT(length >= 1);
   table->kind = kind;
   table->pattern = pattern;
   table->length = length;

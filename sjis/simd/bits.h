@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "sjis/debug_assert.h"
 #include "sjis/wraps_on_purpose.h"
 
 #if defined(__BMI2__)
@@ -34,6 +35,7 @@ QP_WRAPS_ON_PURPOSE inline int32_t BitCount(uint64_t x) {
 // Gives the index of set bit number k (from 0) of x, which has more than k.
 // BMI2 deposits bit k straight onto it.
 inline uint32_t NthSetBit(uint64_t x, int32_t k) {
+  QP_DASSERT(k >= 0 && k < BitCount(x));
 #if defined(__BMI2__)
   return static_cast<uint32_t>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k, x)));
 #else

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/debug_assert.h"
 
 namespace simd {
 
@@ -21,6 +22,7 @@ namespace simd {
 // before i.
 template <class Piece>
 QP_ALWAYS_INLINE void ForPieces(uint32_t i, uint32_t t, Piece piece) {
+  QP_DASSERT(t >= 1 && t <= 64 && i + t >= 16);
   for (uint32_t k = 0; k + 16 < t; k += 16) piece(i + k, k, 0);
   if (t >= 16) {
     piece(i + t - 16, t - 16, 0);
@@ -31,6 +33,7 @@ QP_ALWAYS_INLINE void ForPieces(uint32_t i, uint32_t t, Piece piece) {
 
 // The 16 bits of a piece (bits16 below 2^16) where ForPieces puts them.
 inline uint64_t Placed(unsigned bits16, uint32_t up, uint32_t down) {
+  QP_DASSERT(bits16 <= 0xFFFF && up <= 48 && down <= 15);
   return (static_cast<uint64_t>(bits16) << up) >> down;
 }
 
@@ -39,6 +42,7 @@ inline uint64_t Placed(unsigned bits16, uint32_t up, uint32_t down) {
 // block walks, which have 16 bytes or more.
 template <class Mask16>
 QP_ALWAYS_INLINE uint64_t TailMask(const unsigned char *p, uint32_t t, Mask16 mask16) {
+  QP_DASSERT(t >= 16 && t <= 64);
   uint64_t mask = 0;
   ForPieces(0, t, [&](uint32_t at, uint32_t up, uint32_t down) {
     mask |= Placed(mask16(p + at), up, down);

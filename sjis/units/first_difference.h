@@ -14,9 +14,11 @@
 #include <string.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/block64.h"
 #include "sjis/simd/pieces.h"
 #include "sjis/simd/vector.h"
+#include "sjis/tuning.h"
 
 #if QP_SEARCH_VECTOR
 // 0xFF in byte j where the 64 bytes from a and from b agree at byte j of
@@ -47,6 +49,7 @@ inline bool Same128(const unsigned char *a, const unsigned char *b) {
 // of 64 that differs, then the rest.
 QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const unsigned char *b,
                                                 uint32_t i, uint32_t n) {
+  QP_DASSERT(n >= 16 && i <= n);
   // Loop: the bytes before i agree.
   for (; n - i >= 128; i += 128) {
     if (!Same128(a + i, b + i)) break;
@@ -70,6 +73,7 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const un
 // a big-endian one; then byte by byte.
 QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const unsigned char *b,
                                                uint32_t i, uint32_t n) {
+  QP_DASSERT(i <= n);
   for (; n - i >= 8; i += 8) {
     uint64_t x, y;
     memcpy(&x, a + i, 8);
@@ -89,6 +93,7 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const uns
 // The block skip of a vector unit's table, compiled once per unit.
 inline uint32_t FirstDifferenceLong(const unsigned char *a, const unsigned char *b, uint32_t i,
                                     uint32_t n) {
+  QP_DASSERT(i <= n && n - i >= static_cast<uint32_t>(kLongWalk));
   return FirstDifferenceBlocks(a, b, i, n);
 }
 #endif

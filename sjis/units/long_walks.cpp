@@ -2,6 +2,7 @@
 // CharStartFromEnd, a short region by the baseline's block code, a long one
 // with the chosen unit (sjis/units/choice.h), in rounds where that pays.
 #include "sjis/units/long_walks.h"
+#include "sjis/debug_assert.h"
 
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
@@ -56,6 +57,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
     const uint32_t take = end - pos < static_cast<uint32_t>(k) ? end - pos : k;
     uint32_t second;
     k -= unit.countChars(s + pos, take, &second);  // at most `take`, so k stays >= 0
+    QP_DASSERT(k >= 0);
     pos += take + second;
     if (pos >= end) return pos;
   }
@@ -73,6 +75,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
 // character k before it reaches s.
 static int32_t WalkBack(const unsigned char *s, const unsigned char *p, int32_t k) {
   while (k > 0) {
+    QP_DASSERT(p > s);
     int32_t run = static_cast<int32_t>(p - LeadRunStart(s, p));
     if (run & 1) {  // only at the end: a lone lead byte
       p--;
@@ -128,6 +131,7 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
     if (chars >= k) return q + static_cast<int32_t>(SkipChars(s + q, e - q, chars - k));
     k -= chars;
     e = q;
+    QP_DASSERT(k > 0 && e >= 0);
   }
   // Fewer than kBackRound now: back over them when more than k characters
   // lie before e (at least e / 2 do), else counted.

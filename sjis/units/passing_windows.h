@@ -25,7 +25,9 @@
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/vector.h"
+#include "sjis/tuning.h"
 #include "sjis/units/window_filter.h"
 
 #if QP_SEARCH_VECTOR
@@ -53,6 +55,7 @@ inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
 // last + 1: the short stretch's way.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
                                 const WindowFilter &f) {
+  QP_DASSERT(i <= last + 1);
   for (; i + 31 <= last; i += 32) {  // two blocks a turn: one branch per 32 windows
     uint32_t mask = PassingWindows(f, t + i) | PassingWindows(f, t + i + 16) << 16;
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
@@ -69,6 +72,7 @@ inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
 
 // The highest window start from i down to 0 that passes, or -1.
 inline int64_t PreviousPassingWindow(const unsigned char *t, int64_t i, const WindowFilter &f) {
+  QP_DASSERT(i >= -1);
   for (; i >= 31; i -= 32) {
     uint32_t mask = PassingWindows(f, t + i - 31) | PassingWindows(f, t + i - 15) << 16;
     if (mask) return i - 31 + (31 - __builtin_clz(mask));
@@ -129,6 +133,7 @@ struct WideTest {
 // Loop: no window start below i passes.
 template <bool Third, bool Fold>
 size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size_t i, size_t last) {
+  QP_DASSERT(i + kWide - 1 <= last);
   const WideTest<Third, Fold> test(f);
   for (; i + 2 * kWide - 1 <= last; i += 2 * kWide) {
     Wide low = test(t + i), high = test(t + i + kWide);
@@ -155,6 +160,7 @@ size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size
 // window start above i passes.
 template <bool Third, bool Fold>
 int64_t PreviousPassingWindowWide(const WindowFilter &f, const unsigned char *t, int64_t i) {
+  QP_DASSERT(i >= kWide - 1);
   const WideTest<Third, Fold> test(f);
   for (; i >= 2 * kWide - 1; i -= 2 * kWide) {
     const unsigned char *c = t + i - 2 * kWide + 1;
@@ -182,6 +188,7 @@ int64_t PreviousPassingWindowWide(const WindowFilter &f, const unsigned char *t,
 // The entries of a unit's table: the stretch's test chosen once per call.
 inline size_t NextPassingWindowLong(const WindowFilter &f, const unsigned char *t, size_t i,
                                     size_t last) {
+  QP_DASSERT(i <= last && last - i >= static_cast<size_t>(kLongWalk));
   if (f.third)
     return f.folded ? NextPassingWindowWide<true, true>(f, t, i, last)
                     : NextPassingWindowWide<true, false>(f, t, i, last);
@@ -190,6 +197,7 @@ inline size_t NextPassingWindowLong(const WindowFilter &f, const unsigned char *
 }
 
 inline int64_t PreviousPassingWindowLong(const WindowFilter &f, const unsigned char *t, int64_t i) {
+  QP_DASSERT(i >= kLongWalk);
   if (f.third)
     return f.folded ? PreviousPassingWindowWide<true, true>(f, t, i)
                     : PreviousPassingWindowWide<true, false>(f, t, i);

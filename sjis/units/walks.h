@@ -17,6 +17,7 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/bits.h"
 #include "sjis/simd/vector.h"
 #include "sjis/tuning.h"
@@ -56,6 +57,7 @@ template <class Stream, class Turn>
 QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const unsigned char *end,
                                      uint32_t n, Turn turn) {
   const unsigned char *mid = b.at;
+  QP_DASSERT(a.at <= mid && mid <= end && end - a.at == n);
   const int64_t shorter = mid - a.at < end - mid ? mid - a.at : end - mid;
   int64_t blocks = shorter / 64;
   for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(mid, end, blocks) : 0; ahead > 0; ahead--) {
@@ -107,6 +109,7 @@ QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
 // end, lies outside).
 inline void FinishCount(CharCount *c, const unsigned char *end) {
+  QP_DASSERT(c->at <= end && c->carry <= 1);
   while (end - c->at >= 64) CountBlock(c);
 #if QP_SEARCH_VECTOR
   if (const uint32_t tail = static_cast<uint32_t>(end - c->at); tail >= 16) {
@@ -149,13 +152,9 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
 // block, and a walk of kBlockWalkFrom characters or more finds its end in
 // the block's mask (sjis/tuning.h); the plain build steps its tails.
-#if QP_SEARCH_VECTOR
-constexpr int32_t kBlockWalkFrom = kVectorBlockWalkFrom;
-#else
-constexpr int32_t kBlockWalkFrom = kPlainBlockWalkFrom;
-#endif
+constexpr int32_t kBlockWalkFrom = simd::kWide > 0 ? kVectorBlockWalkFrom : kPlainBlockWalkFrom;
 
-// Skips as SkipChars (sjis/chars/model.h) does over the n bytes at s: gives
+// Skips as SkipChars (sjis/units/long_walks.h) does over the n bytes at s: gives
 // the bytes passed after at most k characters, n + 1 after a lone lead
 // byte.  pos is the offset reached, carry 1 when pos is a second byte.
 QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
@@ -207,6 +206,7 @@ struct KeyWalk {
 // leadBefore carries it to the next block.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lead, uint64_t hits,
                                                         uint32_t n) {
+  QP_DASSERT(n == 64 || (n >= 16 && n < 64));
   const uint64_t afterLead = lead << 1 | w->leadBefore;
   w->leadBefore = lead >> 63;  // only a whole block is followed by another
   if (hits & afterLead) {
@@ -240,6 +240,7 @@ inline void LeaveKeyWalk(KeyWalk *w) {
 // 16 to 63 bytes as one, the last under 16 one by one.  Leaves w->at on end,
 // or on end + 1 when end is a second byte.
 inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
+  QP_DASSERT(w->at <= end && !IsLeadByte(key));
   int64_t count = 0;
   while (end - w->at >= 64) count += simd::BitCount(KeyStarts64(w, key));
   if (const uint32_t tail = static_cast<uint32_t>(end - w->at); tail >= 16) {
@@ -281,10 +282,12 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
 // Always inlined where it is called: a call on a short record takes it
 // once or twice.
 QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
+  QP_DASSERT(k >= 1 && walk->n >= 0 && !IsLeadByte(key));
   const unsigned char *end = walk->at + walk->n;
   KeyWalk w = {walk->at, walk->at, true, false, 0};
   int64_t passed = 0;
   while (end - w.at >= 16) {
+    QP_DASSERT(passed < k);
     const unsigned char *block = w.at;
     uint32_t n = 64;
     uint64_t lead, hits;
