@@ -13,7 +13,7 @@
 
 #include "fuzz/qhost_case.h"
 #include "host/host.h"
-#include "tools/qhost/catalog.h"
+#include "tools/qhost/language/catalog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qhost/line_reader.h"
+#include "tools/qhost/io/line_reader.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qhost/cp932.h"
-#include "tools/qhost/syntax.h"
+#include "tools/qhost/io/cp932.h"
+#include "tools/qhost/language/parser.h"
 
 namespace {
 

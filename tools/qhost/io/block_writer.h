@@ -7,8 +7,8 @@
 // first, as it ends cat or grep) is kClosed, which qhost takes as the end,
 // quietly; any other error is kFailed, with its errno.  Close reports the
 // errors that a file system gives only when the file is closed.
-#ifndef TOOLS_QHOST_BLOCK_WRITER_H
-#define TOOLS_QHOST_BLOCK_WRITER_H
+#ifndef TOOLS_QHOST_IO_BLOCK_WRITER_H
+#define TOOLS_QHOST_IO_BLOCK_WRITER_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,4 +1,4 @@
-#include "tools/qhost/block_writer.h"
+#include "tools/qhost/io/block_writer.h"
 
 #include <errno.h>
 #include <stdlib.h>

@@ -25,8 +25,8 @@
 //
 // Columns count characters (not bytes) from 1, so that they point at the
 // right place in a line of Japanese text.
-#ifndef TOOLS_QHOST_SYNTAX_H
-#define TOOLS_QHOST_SYNTAX_H
+#ifndef TOOLS_QHOST_LANGUAGE_SYNTAX_H
+#define TOOLS_QHOST_LANGUAGE_SYNTAX_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -50,19 +50,6 @@ struct SyntaxError {
   size_t column = 0;
   std::string message;
 };
-
-// The column of the byte at `offset` of `line`.
-size_t ColumnAt(const std::string &line, size_t offset);
-
-enum class LineKind { kEmpty, kExpression, kError };
-
-// Parses one line.  kEmpty for a blank or comment-only line; kExpression with
-// the expression and `*end`, the byte offset just past its last character
-// (before blanks and a comment); kError with the error's column.  A name
-// without "(" is a variable when it is one of `variables`, and an error
-// otherwise.
-LineKind ParseLine(const std::string &line, Expr *expr, size_t *end, SyntaxError *error,
-                   const std::vector<std::string> &variables = {});
 
 }  // namespace qhost
 

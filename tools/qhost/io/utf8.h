@@ -1,7 +1,7 @@
 // UTF-8 as qhost reads it (what it is typed in): where a character starts,
 // the one rule behind the columns of messages and the character counts.
-#ifndef TOOLS_QHOST_UTF8_H
-#define TOOLS_QHOST_UTF8_H
+#ifndef TOOLS_QHOST_IO_UTF8_H
+#define TOOLS_QHOST_IO_UTF8_H
 
 #include <stddef.h>
 

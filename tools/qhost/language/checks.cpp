@@ -1,11 +1,11 @@
-#include "tools/qhost/checks.h"
+#include "tools/qhost/language/checks.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "host/call_check.h"
-#include "tools/qhost/cp932.h"
-#include "tools/qhost/utf8.h"
+#include "tools/qhost/io/cp932.h"
+#include "tools/qhost/io/utf8.h"
 
 namespace qhost {
 

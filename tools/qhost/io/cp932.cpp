@@ -1,4 +1,4 @@
-#include "tools/qhost/cp932.h"
+#include "tools/qhost/io/cp932.h"
 
 #include <errno.h>
 #include <iconv.h>
@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 #include "sjis/chars/model.h"
-#include "tools/qhost/utf8.h"
+#include "tools/qhost/io/utf8.h"
 
 namespace qhost {
 

@@ -1,4 +1,4 @@
-#include "tools/qhost/line_reader.h"
+#include "tools/qhost/io/line_reader.h"
 
 #include <errno.h>
 #include <stdlib.h>

@@ -1,9 +1,10 @@
 // A recursive-descent parser over the tokens of lexer.h; one token of
 // look-ahead.
+#include "tools/qhost/language/parser.h"
+
 #include <strings.h>
 
-#include "tools/qhost/lexer.h"
-#include "tools/qhost/syntax.h"
+#include "tools/qhost/language/lexer.h"
 
 namespace qhost {
 

@@ -1,4 +1,4 @@
-#include "tools/qhost/line_mode.h"
+#include "tools/qhost/modes/line_mode.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "tools/qhost/block_writer.h"
 #include "tools/qhost/exit_status.h"
-#include "tools/qhost/line_reader.h"
-#include "tools/qhost/program.h"
-#include "tools/qhost/show.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/show.h"
+#include "tools/qhost/language/program.h"
 
 namespace qhost {
 

@@ -1,8 +1,8 @@
-#include "tools/qhost/lexer.h"
+#include "tools/qhost/language/lexer.h"
 
 #include <algorithm>
 
-#include "tools/qhost/utf8.h"
+#include "tools/qhost/io/utf8.h"
 
 namespace qhost {
 

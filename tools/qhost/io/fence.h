@@ -12,8 +12,8 @@
 // record's buffer byte: a read up to 7 bytes before the text may pass
 // unseen there.  The buffer byte itself stays addressable, as the
 // stand-in's is.
-#ifndef TOOLS_QHOST_FENCE_H
-#define TOOLS_QHOST_FENCE_H
+#ifndef TOOLS_QHOST_IO_FENCE_H
+#define TOOLS_QHOST_IO_FENCE_H
 
 #include <stddef.h>
 

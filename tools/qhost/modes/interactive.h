@@ -1,9 +1,9 @@
 // The prompt qhost shows at a terminal: GNU readline's line editing, with
 // the history kept in ~/.qhost_history between sessions.
-#ifndef TOOLS_QHOST_INTERACTIVE_H
-#define TOOLS_QHOST_INTERACTIVE_H
+#ifndef TOOLS_QHOST_MODES_INTERACTIVE_H
+#define TOOLS_QHOST_MODES_INTERACTIVE_H
 
-#include "tools/qhost/expression_mode.h"
+#include "tools/qhost/modes/expression_mode.h"
 
 namespace qhost {
 

@@ -1,10 +1,10 @@
-#include "tools/qhost/program.h"
+#include "tools/qhost/language/program.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include "host/call_check.h"  // KindName
-#include "tools/qhost/fence.h"
+#include "tools/qhost/io/fence.h"
 
 namespace qhost {
 

@@ -12,8 +12,8 @@
 // runs; the first fault from the left is reported.  In a join a null String
 // is the empty text, as the host reads a null handle, so that a line that
 // lacks a field still gets its answer, and `Nil + "x"` is "x" in every mode.
-#ifndef TOOLS_QHOST_PROGRAM_H
-#define TOOLS_QHOST_PROGRAM_H
+#ifndef TOOLS_QHOST_LANGUAGE_PROGRAM_H
+#define TOOLS_QHOST_LANGUAGE_PROGRAM_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tools/qhost/catalog.h"
-#include "tools/qhost/checks.h"
-#include "tools/qhost/syntax.h"
+#include "tools/qhost/language/catalog.h"
+#include "tools/qhost/language/checks.h"
+#include "tools/qhost/language/parser.h"
 
 namespace qhost {
 

@@ -1,13 +1,13 @@
 // How qhost writes answers.  Each is written into the output's block piece
 // by piece, converted as it goes, so that a long answer is never copied
 // whole: qhost's memory stays near the answer's own size.
-#ifndef TOOLS_QHOST_SHOW_H
-#define TOOLS_QHOST_SHOW_H
+#ifndef TOOLS_QHOST_IO_SHOW_H
+#define TOOLS_QHOST_IO_SHOW_H
 
 #include <stddef.h>
 
-#include "tools/qhost/block_writer.h"
-#include "tools/qhost/program.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/language/program.h"
 
 namespace qhost {
 

@@ -9,15 +9,15 @@
 // Shift_JIS second byte is 0x0A or 0x0D) and any invalid Shift_JIS stay in
 // the line as they are.  The last line may have no ending.  So the lines
 // with their endings, in order, are the file's bytes, every one.
-#ifndef TOOLS_QHOST_LINE_READER_H
-#define TOOLS_QHOST_LINE_READER_H
+#ifndef TOOLS_QHOST_IO_LINE_READER_H
+#define TOOLS_QHOST_IO_LINE_READER_H
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "frame/host_abi.h"
 #include "sjis/units/vector.h"
-#include "tools/qhost/fence.h"
+#include "tools/qhost/io/fence.h"
 
 namespace qhost {
 

@@ -1,4 +1,4 @@
-#include "tools/qhost/expression_mode.h"
+#include "tools/qhost/modes/expression_mode.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "tools/qhost/exit_status.h"
-#include "tools/qhost/line_reader.h"
-#include "tools/qhost/program.h"
-#include "tools/qhost/show.h"
+#include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/show.h"
+#include "tools/qhost/language/program.h"
 
 namespace qhost {
 

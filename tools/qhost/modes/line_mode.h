@@ -28,16 +28,16 @@
 // message: SIGPIPE ends the process, as it ends cat and grep (the shell's
 // status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
 // a failed write.
-#ifndef TOOLS_QHOST_LINE_MODE_H
-#define TOOLS_QHOST_LINE_MODE_H
+#ifndef TOOLS_QHOST_MODES_LINE_MODE_H
+#define TOOLS_QHOST_MODES_LINE_MODE_H
 
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/qhost/block_writer.h"
-#include "tools/qhost/catalog.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/language/catalog.h"
 
 namespace qhost {
 

@@ -2,16 +2,16 @@
 // its message: a call's method, its count and kinds of arguments against
 // the declaration, a text's CP932 form, the parts of a join.  Each gives
 // false with the error at `expr`'s column, or else true.
-#ifndef TOOLS_QHOST_CHECKS_H
-#define TOOLS_QHOST_CHECKS_H
+#ifndef TOOLS_QHOST_LANGUAGE_CHECKS_H
+#define TOOLS_QHOST_LANGUAGE_CHECKS_H
 
 #include <stddef.h>
 
 #include <string>
 
 #include "host/host.h"
-#include "tools/qhost/catalog.h"
-#include "tools/qhost/syntax.h"
+#include "tools/qhost/language/catalog.h"
+#include "tools/qhost/language/syntax.h"
 
 namespace qhost {
 

@@ -1,7 +1,7 @@
 // Conversion between the UTF-8 that qhost reads and writes and CP932, the
 // Shift_JIS of Windows that the plug-ins take, through the C library's iconv.
-#ifndef TOOLS_QHOST_CP932_H
-#define TOOLS_QHOST_CP932_H
+#ifndef TOOLS_QHOST_IO_CP932_H
+#define TOOLS_QHOST_IO_CP932_H
 
 #include <stddef.h>
 

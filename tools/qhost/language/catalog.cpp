@@ -1,4 +1,4 @@
-#include "tools/qhost/catalog.h"
+#include "tools/qhost/language/catalog.h"
 
 #include <algorithm>
 
@@ -33,6 +33,20 @@ size_t Distance(const std::string &a, const std::string &b) {
 
 bool Catalog::Load(const std::string &path, std::string *error) {
   return host_.Load(path, error) != nullptr;
+}
+
+std::string Catalog::Listing() const {
+  std::string listing;
+  for (const auto &plugin : Plugins()) {
+    listing += plugin->path + "\n";
+    for (const host::Method &m : plugin->methods) {
+      if (m.parsed)
+        listing += "  " + m.declaration + "\n";
+      else
+        listing += "  " + m.declaration + "   (cannot be called: " + m.parseError + ")\n";
+    }
+  }
+  return listing;
 }
 
 std::vector<std::string> Catalog::Nearest(const std::string &name, size_t most) const {

@@ -6,15 +6,15 @@
 // expression follows the answer), comment and blank lines as they are, and
 // an error is answered in place, "EXPR → error: column C: message", so that
 // a script's output reads as a transcript.
-#ifndef TOOLS_QHOST_EXPRESSION_MODE_H
-#define TOOLS_QHOST_EXPRESSION_MODE_H
+#ifndef TOOLS_QHOST_MODES_EXPRESSION_MODE_H
+#define TOOLS_QHOST_MODES_EXPRESSION_MODE_H
 
 #include <stdio.h>
 
 #include <string>
 
-#include "tools/qhost/block_writer.h"
-#include "tools/qhost/catalog.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/language/catalog.h"
 
 namespace qhost {
 

@@ -1,4 +1,4 @@
-#include "tools/qhost/interactive.h"
+#include "tools/qhost/modes/interactive.h"
 
 #include <stdio.h>  // before readline, whose header uses FILE
 #include <stdlib.h>

@@ -1,15 +1,18 @@
 // The tokens of the call syntax (syntax.h), read one at a time from a line.
-#ifndef TOOLS_QHOST_LEXER_H
-#define TOOLS_QHOST_LEXER_H
+#ifndef TOOLS_QHOST_LANGUAGE_LEXER_H
+#define TOOLS_QHOST_LANGUAGE_LEXER_H
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include <string>
 
-#include "tools/qhost/syntax.h"
+#include "tools/qhost/language/syntax.h"
 
 namespace qhost {
+
+// The column of the byte at `offset` of `line`.
+size_t ColumnAt(const std::string &line, size_t offset);
 
 struct Token {
   enum Kind {

@@ -1,8 +1,8 @@
-#include "tools/qhost/show.h"
+#include "tools/qhost/io/show.h"
 
 #include <string>
 
-#include "tools/qhost/cp932.h"
+#include "tools/qhost/io/cp932.h"
 
 namespace qhost {
 
