@@ -72,4 +72,14 @@ machine --mark
 rm "$top/m/tmp/was-there"; echo x >"$top/m/home/.profile"
 expect pass "" "another program's temporary file gone, a file of the home written in place"
 
+# On a shared machine, the devices alone.
+export QP_MACHINE_CHECK=devices
+fresh
+echo x >"$top/m/tmp/left"; echo x >"$top/m/home/left"
+expect pass "" "the devices alone: files left are not looked for"
+
+fresh
+rm "$top/m/dev-null"; : >"$top/m/dev-null"
+expect fail "$top/m/dev-null is no longer a character device" "the devices alone: a device replaced"
+
 ((failures == 0))
