@@ -18,11 +18,10 @@
 #define SJIS_DEBUG_ASSERT_H
 
 #if defined(QP_DEBUG_ASSERTS)
-extern "C" [[noreturn]] void QpDebugAssertFailed(const char *condition, const char *file,
-                                                 int line);
-#define QP_DASSERT(condition)                                      \
-  (__builtin_expect(static_cast<bool>(condition), 1)               \
-       ? static_cast<void>(0)                                      \
+extern "C" [[noreturn]] void QpDebugAssertFailed(const char *condition, const char *file, int line);
+#define QP_DASSERT(condition)                        \
+  (__builtin_expect(static_cast<bool>(condition), 1) \
+       ? static_cast<void>(0)                        \
        : QpDebugAssertFailed(#condition, __FILE__, __LINE__))
 #else
 #define QP_DASSERT(condition) static_cast<void>(sizeof(!(condition)))
