@@ -3,7 +3,6 @@
 
 HostString Unchanged(FieldEdit *edit, HostString source) {
   ReleaseResult(&edit->result);
-  ReleaseSeparator(&edit->separator);
   return BuildUnchanged(source);
 }
 

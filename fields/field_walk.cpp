@@ -4,11 +4,10 @@
 #include "sjis/search/pass_occurrences.h"
 #include "sjis/search/search.h"
 
-bool PrepareSeparator(Separator *separator, ByteSpan text) {
-  QP_DASSERT(text.length > 0);
-  separator->text = text;
-  return BuildShiftTable(&separator->table, text.bytes, text.length, kFindCharsFolded);
-}
+// Out of line: the table's set-up, once per call, need not be copied into
+// every method.
+Separator::Separator(ByteSpan bytes)
+    : text(bytes), table(bytes.bytes, bytes.length, kFindCharsFolded) {}
 
 int32_t SkipSeparators(FieldCursor *cursor, const Separator &separator, int32_t k) {
   if (k <= 0) return 0;
@@ -31,12 +30,7 @@ FieldAt FieldAtPosition(ByteSpan text, const Separator &separator, int32_t posit
 bool FindFieldHolding(HostString source, HostString separator, int32_t position, FieldAt *at) {
   ByteSpan text = ReadHostString(source), sep = ReadHostString(separator);
   if (sep.length == 0 || position > text.length) return false;
-  Separator s;
-  if (!PrepareSeparator(&s, sep)) {
-    *at = FieldAt{1, 0};
-    return true;
-  }
-  *at = FieldAtPosition(text, s, position);
-  ReleaseSeparator(&s);
+  const Separator s(sep);
+  *at = s.table.built ? FieldAtPosition(text, s, position) : FieldAt{1, 0};
   return true;
 }

@@ -11,8 +11,8 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
                                                const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
-  ShiftTable table;
-  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
+  const ScopedShiftTable table(pattern.bytes, pattern.length, kind);
+  if (!table.built) return 0;
   const int32_t n = text.length, m = pattern.length;
   const bool bytes = kind.positions == Positions::kBytes;
   // b: the offset where position `start` from the end begins.  Below 0 for a
@@ -31,7 +31,6 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
       bytes || b <= 0
           ? Search(table, text.bytes, L)
           : SearchBackCountingChars(table, text.bytes, L, static_cast<int32_t>(b), &before);
-  FreeShiftTable(&table);
   if (!found) return 0;
   int32_t o = static_cast<int32_t>(found - text.bytes);
   if (bytes) return n - o;
