@@ -1,4 +1,5 @@
 #include "fields/field_edit.h"
+
 #include "sjis/debug_assert.h"
 
 HostString Unchanged(FieldEdit *edit, HostString source) {

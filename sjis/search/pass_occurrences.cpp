@@ -2,12 +2,12 @@
 // one-byte key on the vector targets, the block walk of sjis/units/walks.h,
 // chunk by chunk with the chosen unit over a long region.
 #include "sjis/search/pass_occurrences.h"
-#include "sjis/debug_assert.h"
 
 #include <stdint.h>
 
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/search.h"
 #include "sjis/tuning.h"

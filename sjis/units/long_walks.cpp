@@ -2,11 +2,11 @@
 // CharStartFromEnd, a short region by the baseline's block code, a long one
 // with the chosen unit (sjis/units/choice.h), in rounds where that pays.
 #include "sjis/units/long_walks.h"
-#include "sjis/debug_assert.h"
 
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/simd/bits.h"
 #include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
