@@ -1,7 +1,8 @@
 // The cases of vector_cases.inc compiled for the AVX2 unit, as
 // sjis/units/avx2.cpp compiles the engine: for AVX2, BMI1, BMI2 and POPCNT,
 // every engine header inside namespace avx2 after the system headers they
-// use.  Called by vector_test.cpp only where the processor runs the unit.
+// use.  Called by vector_test.cpp only where the processor runs the unit;
+// built on x86-64 alone (tests/sjis/CMakeLists.txt).
 #include <immintrin.h>
 #include <stddef.h>
 #include <stdint.h>
