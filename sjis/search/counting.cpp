@@ -51,7 +51,7 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
 const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
                                               int32_t n, int32_t limit, int32_t *chars) {
   const int32_t m = table.length;
-  QP_DASSERT(n <= limit + m);
+  QP_DASSERT(n <= int64_t{limit} + m);
   const int32_t chunk = ChunkStarts(m, n);
   const VectorUnit &unit = LongWalkUnit();
   // hi: a character start, where the characters still to count end; top:

@@ -150,7 +150,7 @@ const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const uns
 inline const unsigned char *SearchBackCountingChars(const ShiftTable &table,
                                                     const unsigned char *start, int32_t n,
                                                     int32_t limit, int32_t *chars) {
-  QP_DASSERT(n <= limit + table.length);
+  QP_DASSERT(n <= int64_t{limit} + table.length);
   if (n > kCountChunk) return SearchBackCountingChunks(table, start, n, limit, chars);
   const unsigned char *found = Search(table, start, n);
   *chars = found ? CountChars(found, static_cast<int32_t>(start + limit - found)) : 0;
