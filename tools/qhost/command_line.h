@@ -4,7 +4,7 @@
 //
 //   qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [FILE]...
+//         [--utf8] [--hex] [--first-line K] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
@@ -13,6 +13,8 @@
 // stand.
 #ifndef TOOLS_QHOST_COMMAND_LINE_H
 #define TOOLS_QHOST_COMMAND_LINE_H
+
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -40,12 +42,14 @@ struct CommandLine {
   bool hex = false;              // --hex; in the line mode it implies utf8
   bool utf8 = false;             // the line mode only
   std::string separator = "\t";  // --each's, as the bytes to write
+  int32_t firstLine = 1;         // --first-line: the line mode's first n, 1 to INT32_MAX
 };
 
 // Parses `args` (the arguments after the program's name).  False with the
 // usage error, one line without "qhost: ", in *error: an unknown option, an
 // option without its value, options that do not go together (each named),
-// or a separator that cannot be written.
+// a separator that cannot be written, or a first line that is no number
+// from 1 to INT32_MAX.
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
 
