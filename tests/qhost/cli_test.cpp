@@ -149,6 +149,12 @@ TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
             "Q_Mid(source As String, start As Integer, length As Integer) as String\n");
   EXPECT_EQ(echoed.status, 1);
 
+  // --label names standard input in the messages.
+  Outcome labelled = Qhost({"--label", "piped.bas"}, script);
+  EXPECT_NE(labelled.err.find("qhost: piped.bas:5: column 1: Q_Mid takes 3 arguments"),
+            std::string::npos)
+      << labelled.err;
+
   // A UTF-8 mark, CRLF line ends, no final newline.
   Outcome piped = Qhost({}, "\xEF\xBB\xBFQ_Mid(\"abc\", 1, 1)\r\nQ_Mid(\"abc\", 2, 1)");
   EXPECT_EQ(piped.out, "\"a\"\n\"b\"\n");
@@ -570,6 +576,10 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
       {"--first-line: the message's line is past INT32_MAX, as is --filter's status",
        {"--filter", "n", "--first-line", "2147483647"}, {}, "a\nb\n", "a\n", 2,
        "qhost: <stdin>:2147483648: n would be beyond the Integer range; the rest is not read\n"},
+      {"--label names standard input, not a file, with the first line",
+       {"--each", "n", "--label", "part.csv", "--first-line", "2147483647", "-", "%0"}, {},
+       "a\nb\n", "2147483647\n", 1,
+       "qhost: part.csv:2147483648: n would be beyond the Integer range; the rest is not read\n"},
       {"--first-line: without n, the lines past INT32_MAX are read on",
        {"--each", "line", "--first-line", "2147483647", "%1"}, {"a\nb\nc"}, "", "a\nb\nc", 0,
        ""},

@@ -32,6 +32,7 @@ std::string Picture(const CommandLine &c) {
     s += source.kind == Source::kFile ? " f:" + source.text
                                       : " e[" + source.where + "]:" + source.text;
   if (c.firstLine != 1) s += " first:" + std::to_string(c.firstLine);
+  if (c.label != "<stdin>") s += " label:" + c.label;
   s += " sep:";
   for (unsigned char b : c.separator) {
     char hex[4];
@@ -65,6 +66,8 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"--filter", "1", "--first-line=2147483647"},
        "run filter e[--filter]:1 first:2147483647 sep:09"},
       {{"--each", "n", "--first-line", "0000000042"}, "run each e[--each]:n first:42 sep:09"},
+      {{"--label", "x.bas"}, "run expressions label:x.bas sep:09"},
+      {{"--each", "n", "--label=", "-"}, "run each e[--each]:n f:- label: sep:09"},
       {{"-e", "1", "--help", "--bogus"}, "help expressions e[-e 1]:1 sep:09"},  // where it stands
       {{"-h"}, "help expressions sep:09"},
       {{"-V"}, "version expressions sep:09"},
@@ -111,6 +114,7 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
        "--first-line takes a line number from 1 to 2147483647, not ' 1'"},
       {{"--each", "n", "--first-line="},
        "--first-line takes a line number from 1 to 2147483647, not ''"},
+      {{"--label"}, "--label needs a name"},
       {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
       {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
       {{"--each", "1", "--echo"}, "--echo does not go with --each, which writes the answers alone"},

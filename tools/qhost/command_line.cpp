@@ -6,9 +6,10 @@
 namespace qhost {
 
 const char kHelpText[] =
-    "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...\n"
+    "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME]\n"
+    "             [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [--first-line K] [FILE]...\n"
+    "             [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -19,6 +20,8 @@ const char kHelpText[] =
     "  -e EXPR        evaluate EXPR (repeatable)\n"
     "  --echo         write each expression before its answer\n"
     "  --hex          show each String's bytes as well: \"表\" [95 5C]\n"
+    "  --label NAME   name standard input NAME in messages, not <stdin>, as grep\n"
+    "                 --label does\n"
     "  --list         print every registered declaration, by plug-in file\n"
     "  --plugin FILE  load this plug-in file (repeatable); without it, the files\n"
     "                 in ../Plugins beside qhost, or else, for the qhost of a\n"
@@ -163,6 +166,9 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       if (!takeValue()) return Fail("--first-line needs a line number", error);
       if (!FirstLine(value, &command->firstLine, error)) return false;
       firstLineGiven = true;
+    } else if (arg == "--label") {
+      if (!takeValue()) return Fail("--label needs a name", error);
+      command->label = value;
     } else if (arg == "--plugin") {
       if (!takeValue()) return Fail("--plugin needs a file", error);
       command->plugins.push_back(value);
@@ -213,6 +219,7 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.utf8 = command.utf8;
   lines.hex = command.hex;
   lines.firstLine = command.firstLine;
+  lines.label = command.label;
   for (const Source &source : command.sources) {
     if (source.kind == Source::kFile)
       files->push_back(source.text);

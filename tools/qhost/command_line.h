@@ -2,9 +2,10 @@
 // run, so that its rules (what each option takes, which go together, the
 // defaults) are this one function's, and are tested without a process.
 //
-//   qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...
+//   qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME] [-e EXPR]...
+//         [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [--first-line K] [FILE]...
+//         [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
@@ -39,10 +40,11 @@ struct CommandLine {
   std::vector<Source> sources;
   bool list = false;
   bool echo = false;
-  bool hex = false;              // --hex; in the line mode it implies utf8
-  bool utf8 = false;             // the line mode only
-  std::string separator = "\t";  // --each's, as the bytes to write
-  int32_t firstLine = 1;         // --first-line: the line mode's first n, 1 to INT32_MAX
+  bool hex = false;               // --hex; in the line mode it implies utf8
+  bool utf8 = false;              // the line mode only
+  std::string separator = "\t";   // --each's, as the bytes to write
+  int32_t firstLine = 1;          // --first-line: the line mode's first n, 1 to INT32_MAX
+  std::string label = "<stdin>";  // --label: how messages name standard input
 };
 
 // Parses `args` (the arguments after the program's name).  False with the

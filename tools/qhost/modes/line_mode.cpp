@@ -136,7 +136,7 @@ class Lines {
     const uint64_t first = firstInFile_;
     firstInFile_ = 1;  // a later file is read from its first line
     const bool standardInput = input == "-";
-    const char *name = standardInput ? "<stdin>" : input.c_str();
+    const char *name = standardInput ? options_.label.c_str() : input.c_str();
     int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       Failed("cannot read %s: %s", name, strerror(errno));

@@ -60,7 +60,8 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
-  int32_t firstLine = 1;  // the first line's n, 1 to INT32_MAX
+  int32_t firstLine = 1;          // the first line's n, 1 to INT32_MAX
+  std::string label = "<stdin>";  // how messages name standard input
 };
 
 // Runs the line mode on `files`; the output goes to `out`, which is flushed
