@@ -44,9 +44,10 @@ const char kHelpText[] =
     "                 backslash as themselves, each byte that is no printable\n"
     "                 character as \\xNN\n"
     "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
-    "  --first-line K the first line's number, 1 unless K (up to 2147483647): for a\n"
-    "                 part of a file that begins at its line K, n and the messages'\n"
-    "                 FILE:LINE count from K (a later FILE's LINE from 1)\n"
+    "  --first-line K the first line's number, 1 unless K: for a part of a file\n"
+    "                 that begins at its line K, n and the messages' FILE:LINE\n"
+    "                 count from K (a later FILE's LINE from 1); n is an Integer,\n"
+    "                 and an expression that uses it fails past 2147483647\n"
     "\n"
     "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
     "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
@@ -95,17 +96,21 @@ bool Separator(const std::string &text, bool utf8, std::string *bytes, std::stri
   return true;
 }
 
-// --first-line's value: decimal digits alone, from 1 to INT32_MAX.
-bool FirstLine(const std::string &text, int32_t *line, std::string *error) {
-  int64_t value = 0;
-  bool digits = !text.empty() && text.size() <= 10;
+// --first-line's value: decimal digits alone, from 1 to INT64_MAX.  Not
+// to INT32_MAX alone: the parts of a file of more lines than that start past
+// it, and expressions without n read them as one run over the file does.
+bool FirstLine(const std::string &text, uint64_t *line, std::string *error) {
+  uint64_t value = 0;
+  bool digits = !text.empty() && text.size() <= 19;  // below 10^19 < 2^64
   for (size_t i = 0; digits && i < text.size(); i++) {
     digits = text[i] >= '0' && text[i] <= '9';
-    value = value * 10 + (text[i] - '0');
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
   }
-  if (!digits || value < 1 || value > INT32_MAX)
-    return Fail("--first-line takes a line number from 1 to 2147483647, not '" + text + "'", error);
-  *line = static_cast<int32_t>(value);
+  if (!digits || value < 1 || value > INT64_MAX)
+    return Fail(
+        "--first-line takes a line number from 1 to 9223372036854775807, not '" + text + "'",
+        error);
+  *line = value;
   return true;
 }
 

@@ -43,7 +43,7 @@ struct CommandLine {
   bool hex = false;               // --hex; in the line mode it implies utf8
   bool utf8 = false;              // the line mode only
   std::string separator = "\t";   // --each's, as the bytes to write
-  int32_t firstLine = 1;          // --first-line: the line mode's first n, 1 to INT32_MAX
+  uint64_t firstLine = 1;         // --first-line: the line mode's first line, 1 to INT64_MAX
   std::string label = "<stdin>";  // --label: how messages name standard input
 };
 
@@ -51,7 +51,7 @@ struct CommandLine {
 // usage error, one line without "qhost: ", in *error: an unknown option, an
 // option without its value, options that do not go together (each named),
 // a separator that cannot be written, or a first line that is no number
-// from 1 to INT32_MAX.
+// from 1 to INT64_MAX.
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
 

@@ -123,8 +123,8 @@ class Lines {
         output_(output),
         err_(err),
         answers_(programs.size()),
-        number_(static_cast<uint64_t>(options.firstLine) - 1),
-        firstInFile_(static_cast<uint64_t>(options.firstLine)) {
+        number_(options.firstLine - 1),
+        firstInFile_(options.firstLine) {
     for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
   }
 
@@ -170,7 +170,7 @@ class Lines {
   // Runs the expressions on the line lent in record_ and writes what they
   // give; false when the run is to stop.
   bool AnswerLine(const Line &line, const char *name, uint64_t inFile) {
-    if (usesNumber_ && number_ == INT32_MAX) {
+    if (usesNumber_ && number_ >= INT32_MAX) {
       Failed("%s:%" PRIu64 ": n would be beyond the Integer range; the rest is not read", name,
              inFile);
       return false;

@@ -12,7 +12,8 @@
 // program that splits a file among several runs gives each).  The messages'
 // FILE:LINE count the first FILE's lines from K too, a later FILE's from 1.
 // n is an Integer: an expression that uses it fails at the line whose n
-// would pass INT32_MAX; without n the lines are read and numbered on.
+// would pass INT32_MAX (the first, for a K past it); without n the lines are
+// read and numbered on, to INT64_MAX and beyond.
 //
 // --each writes the answers, joined by the separator (a tab unless --sep),
 // as one line: a String as its bytes, an Integer in decimal, a null String
@@ -60,7 +61,7 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
-  int32_t firstLine = 1;          // the first line's n, 1 to INT32_MAX
+  uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
   std::string label = "<stdin>";  // how messages name standard input
 };
 
