@@ -201,6 +201,16 @@ def main():
         against_qhost("qhost's usage errors", parts, ["--each", "line", "--bogus"], small)
         against_qhost("--utf8 and a separator", parts,
                       ["--utf8", "--each", "line", "-e", "n", "--sep", "、"], small)
+        # A line longer than a part: the parts that begin inside it are empty.
+        long_line = os.path.join(WORK, "long.txt")
+        with open(long_line, "wb") as f:
+            f.write(b"x" * 50000 + b"\r\n\x95\x5c\n" + b"y" * 30000 + b"\r\nz")
+        against_qhost("a line longer than a part", parts, ["--each", "n", "-e", "Q_Mid(line, 1, 1)"],
+                      long_line)
+        empty = os.path.join(WORK, "empty.txt")
+        open(empty, "wb").close()
+        for mode in ("--each", "--filter"):
+            against_qhost("an empty file, %s" % mode, parts, [mode, "1"], empty)
         against_qhost("a file that cannot be read", parts, ["--each", "line"],
                       os.path.join(WORK, "absent"), own_message=True)
     finally:
