@@ -5,16 +5,16 @@
 # again with a worker killed in the middle of the run; a bad expression
 # reported once; the first failing line in the file's order winning over
 # the parts after it; the statuses of --filter; qhost-dask's own cluster
-# on this machine; and its command line, which needs no cluster.  Everything it writes stays in WORK (the file,
-# the outputs, the workers' space, the temporary files); it exits 77,
-# skipped, where Dask's distributed is missing.
+# on this machine; and its command line, which needs no cluster.
+# Everything it writes stays in WORK (the files, the outputs, the workers'
+# space, the temporary files), removed when every check passed; it exits
+# 77, skipped, where Dask's distributed is missing.
 #
 #   qhost_dask_test.py QHOST QHOST_DASK WORK VERSION
 import logging
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 
@@ -55,8 +55,8 @@ def lines_file(path, size, seed):
 
 
 def run(args, stdout_path=None):
-    """(status, output, messages) of a program; the output into a file, and
-    read back, where one is named."""
+    """(status, output, messages) of a program; with a path, its output goes
+    into that file instead (and the output given is None)."""
     if stdout_path:
         with open(stdout_path, "wb") as out:
             p = subprocess.run(args, stdout=out, stderr=subprocess.PIPE)
@@ -224,6 +224,6 @@ def main():
 
 if __name__ == "__main__":
     status = main()
-    if status == 0:
+    if status in (0, 77):
         shutil.rmtree(WORK, ignore_errors=True)
     sys.exit(status)
