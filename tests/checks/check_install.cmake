@@ -2,8 +2,9 @@
 # the plug-in files in Plugins/, stripped; qhost in bin/, finding them there
 # by itself, and qhost-dask beside it; their manual pages in
 # share/man/man1/, qhost's rendered by man -l without a warning (the dask
-# stage checks qhost-dask's, as its --help takes Python); and in share/doc/QPlugins/ the documents, whose links
-# all lead to files of the installed tree.
+# stage checks qhost-dask's, as its --help takes Python); and in
+# share/doc/QPlugins/ the documents, whose links all lead to files of the
+# installed tree.
 #   cmake -DBUILD=dir -DPREFIX=dir -DPLUGINS="Q_Strings.so;..." -DREADELF=readelf
 #         -DSOURCE=dir -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
