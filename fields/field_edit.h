@@ -43,7 +43,11 @@ struct FieldEdit {
     cursor = StartCursor(text);
     missing = SkipSeparators(&cursor, separator, SkipsToField(fieldNumber));
   }
-  ~FieldEdit() { ReleaseResult(&result); }
+  // Inline, and a call only while a heap block is held: every call of an
+  // edit on a short record passes here.
+  ~FieldEdit() {
+    if (OnHeap(result)) ReleaseResult(&result);
+  }
   FieldEdit(const FieldEdit &) = delete;
   FieldEdit &operator=(const FieldEdit &) = delete;
 
