@@ -228,6 +228,9 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
        "qhost: plug-in file /nonexistent/Q_X.so does not exist\n"},
       {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"},
        "qhost: plug-in file " QHOST_NO_MAIN_PLUGIN " has no REALPluginMain\n"},
+      {{"--plugin", QHOST_DATA_MAIN_PLUGIN, "-e", "1"},
+       "qhost: cannot load plug-in file " QHOST_DATA_MAIN_PLUGIN
+       ": REALPluginMain is a data object, not a function\n"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);
@@ -237,7 +240,8 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
   }
   Outcome o = Qhost({"--plugin", QHOST_PROGRAM, "-e", "1"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.err.find("cannot load plug-in file"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("cannot load plug-in file " QHOST_PROGRAM ": a program"), std::string::npos)
+      << o.err;
 }
 
 TEST(QhostCli, HelpAndVersion) {
