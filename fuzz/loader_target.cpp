@@ -10,6 +10,7 @@
 // the same in a universal file whose first slice is for another processor;
 // the same library built for x86-64 Linux as the plug-ins are, and in the
 // forms they do not take (tests/host/sysv_plugin.cpp).
+#include <elf.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -22,7 +23,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string error;
-  if (size >= 4 && memcmp(data, "\x7f" "ELF", 4) == 0) {
+  if (size >= SELFMAG && memcmp(data, ELFMAG, SELFMAG) == 0) {
     host::CheckElfFile(data, size, &error);
     return 0;
   }
