@@ -241,8 +241,8 @@ const std::vector<Fault> &Faults() {
        [](elf::File &f) { f.SetValue(DT_NEEDED, f.Value(DT_STRSZ)); },
        "a needed library's name (DT_NEEDED) lies outside the string table"},
       {"no symbol table", [](elf::File &f) { f.Retag(DT_SYMTAB, DT_DEBUG); }, "no symbol table"},
-      {"symbols of another size", [](elf::File &f) { f.SetValue(DT_SYMENT, 16); },
-       "its symbols are 16 bytes each"},
+      {"symbols of another size", [](elf::File &f) { f.SetValue(DT_SYMENT, 2 * sizeof(Sym)); },
+       "its symbols are " + std::to_string(2 * sizeof(Sym)) + " bytes each"},
       {"a symbol table outside the segments", [](elf::File &f) { f.SetValue(DT_SYMTAB, kFar); },
        "the symbol table ("},
       {"no hash table", [](elf::File &f) { f.Retag(DT_GNU_HASH, DT_DEBUG); },
@@ -333,16 +333,10 @@ const std::vector<Fault> &Faults() {
        "(DT_VERNEED) name a version outside the string table"},
       // What the loader runs.
       {"an initialisation function outside the code",
-       [](elf::File &f) {
-    f.Retag(DT_SYMENT, DT_INIT);
-    f.SetValue(DT_INIT, kFar);
-       },
+       [](elf::File &f) { f.Retag(DT_SYMENT, DT_INIT, kFar); },
        "the initialisation function (DT_INIT) lies outside the code"},
       {"initialisation functions outside the segments",
-       [](elf::File &f) {
-    f.Retag(DT_SYMENT, DT_INIT_ARRAY);
-    f.SetValue(DT_INIT_ARRAY, kFar);
-       },
+       [](elf::File &f) { f.Retag(DT_SYMENT, DT_INIT_ARRAY, kFar); },
        "initialisation functions (DT_INIT_ARRAY) lies outside"},
       // The forms of sysv_plugin.
       {"a System V hash table without buckets",
@@ -460,7 +454,7 @@ TEST(ElfLoader, HostNamesTheFileAndTheFault) {
   } cases[] = {
       // The cut of a download that stopped at 4 KiB.
       {folder.Write("cut.so", std::vector<unsigned char>(sound.begin(), sound.begin() + 4096)),
-       "loadable segment 1 (file bytes 0x"},
+       " runs past the end of the file (4096 bytes): the file is cut short or damaged"},
       {folder.Write("data.so", data.bytes), "REALPluginMain is a data object, not a function"},
       {folder.path(), "it is a folder"},
   };

@@ -113,6 +113,10 @@ class File {
   void Retag(ElfW(Sxword) from, ElfW(Sxword) to) {
     Edit<Dyn>(Entry(from), [to](Dyn &e) { e.d_tag = to; });
   }
+  // Makes the entry `from` one of tag `to` and `value`.
+  void Retag(ElfW(Sxword) from, ElfW(Sxword) to, Addr value) {
+    Edit<Dyn>(Entry(from), [to, value](Dyn &e) { e.d_tag = to, e.d_un.d_val = value; });
+  }
   // The file offset of the table the entry `tag` points at.
   size_t Table(ElfW(Sxword) tag) { return OffsetOf(Value(tag)); }
 
