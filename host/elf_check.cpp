@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 // The running program's own ELF header, where its linker mapped it.
@@ -330,8 +329,9 @@ class Checker {
     if (!strings_.Given()) return Fail("the file has no string table (DT_STRTAB)");
     if (!FileBytes(strings_.address, strings_.bytes, &stringsAt_))
       return Fail("the string table lies outside the loadable segments");
-    for (const auto &name : names_) {
-      if (!Name(name.second)) return Fail(name.first + " lies outside the string table");
+    for (const NameEntry &name : names_) {
+      if (!Name(name.offset))
+        return Fail(std::string(name.what) + " lies outside the string table");
     }
     return true;
   }
@@ -607,7 +607,11 @@ class Checker {
   const unsigned char *file_;
   const uint64_t size_;
   std::vector<Phdr> headers_, loads_, dynamic_;
-  std::vector<std::pair<std::string, uint64_t>> names_;  // what each is, its offset
+  struct NameEntry {
+    const char *what;
+    uint64_t offset;
+  };
+  std::vector<NameEntry> names_;  // the names the dynamic section gives
   Table strings_, symbols_, hash_, gnuHash_, rela_, rel_, plt_, relr_;
   Table versions_, needs_, definitions_, init_, fini_, initArray_, finiArray_;
   uint64_t pltKind_ = 0, stringsAt_ = 0, symbolsAt_ = 0, count_ = 0, unused_ = 0, steps_ = 0;
