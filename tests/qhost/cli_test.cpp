@@ -501,7 +501,7 @@ TEST(QhostCli, CancelsTheLineAtCtrlCAndKeepsTheHistoryHoweverItEnds) {
     int signal;        // or sent there
   } endings[] = {
       {"Ctrl-D", "\x04", 0},
-      {"exit", "  exit \r", 0},
+      {"exit", "  Exit \r", 0},
       {"SIGTERM", "", SIGTERM},
       {"SIGHUP", "", SIGHUP},
   };

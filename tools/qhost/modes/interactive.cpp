@@ -6,6 +6,7 @@
 #include <stdio.h>  // before readline, whose header uses FILE
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <readline/history.h>
@@ -53,10 +54,11 @@ std::string HistoryFile() {
   return home && *home ? std::string(home) + "/.qhost_history" : std::string();
 }
 
-// Whether the line is the word that ends the session, as in a shell.
+// Whether the line is the word that ends the session, as in a shell (in
+// any case, as BASIC's words are).
 bool IsExit(const std::string &text) {
   const size_t first = text.find_first_not_of(" \t");
-  return first != std::string::npos && text.compare(first, 4, "exit") == 0 &&
+  return first != std::string::npos && strncasecmp(text.c_str() + first, "exit", 4) == 0 &&
          text.find_first_not_of(" \t", first + 4) == std::string::npos;
 }
 
