@@ -27,7 +27,7 @@ int Lengthening(const qhost::Expr &expr) {
   for (const qhost::Expr &part : expr.parts) inner = std::max(inner, Lengthening(part));
   if (expr.kind != qhost::Expr::kCall) return inner;
   for (const char *name : kNames) {
-    if (strcasecmp(name, expr.name.c_str()) == 0) return inner + 1;
+    if (strcasecmp(name, expr.text.c_str()) == 0) return inner + 1;
   }
   return inner;
 }

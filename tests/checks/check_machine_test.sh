@@ -3,7 +3,7 @@
 # folders and a home in a scratch folder.  What a stage may leave passes;
 # each thing it must not leave fails, named in the message.
 #
-#   tests/check_machine_test.sh MACHINE_CHECK
+#   tests/checks/check_machine_test.sh MACHINE_CHECK
 set -uo pipefail
 check=${1:?usage: check_machine_test.sh MACHINE_CHECK}
 top=$(mktemp -d)

@@ -124,6 +124,97 @@ TEST(QhostCli, AnswersExpressions) {
   }
 }
 
+// Runs every expression of `cases` in one qhost, each as an -e, and
+// compares each answer.
+struct Answered {
+  std::string expression, answer;
+};
+void CheckAnswers(const std::vector<Answered> &cases) {
+  std::vector<std::string> args;
+  for (const Answered &c : cases) args.insert(args.end(), {"-e", c.expression});
+  Outcome o = Qhost(args);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 0);
+  std::istringstream lines(o.out);
+  std::string line;
+  for (const Answered &c : cases) {
+    std::getline(lines, line);
+    EXPECT_EQ(line, c.answer) << c.expression;
+  }
+}
+
+// The comparisons give BASIC's True, -1, and False, 0; And, Or, Xor and Not
+// work bit by bit on 32-bit Integers, defined at every edge.
+TEST(QhostCli, AnswersOperatorsAsBasicDoes) {
+  CheckAnswers({
+      {"1 = 1", "-1"},
+      {"1 = 2", "0"},
+      {"1 <> 2", "-1"},
+      {"-2147483648 < 2147483647", "-1"},
+      {"-2147483648 > 2147483647", "0"},
+      {"&h80000000 <= -2147483648", "-1"},  // the same Integer
+      {"&hFFFFFFFF >= 0", "0"},             // -1
+      {"2147483647 >= 2147483647", "-1"},
+      {"0 < -1", "0"},
+      {"Not 0", "-1"},
+      {"Not -1", "0"},
+      {"Not 1", "-2"},  // bitwise: Not of any nonzero but -1 is nonzero
+      {"Not -2147483648", "2147483647"},
+      {"Not 2147483647", "-2147483648"},
+      {"Not (1 = 2)", "-1"},
+      {"not NOT 5", "5"},
+      {"-2147483648 And -1", "-2147483648"},
+      {"-2147483648 Or 2147483647", "-1"},
+      {"-1 Xor 2147483647", "-2147483648"},
+      {"12 And 10", "8"},
+      {"12 Or 10", "14"},
+      {"12 Xor 10", "6"},
+      {"(1 = 1) And (2 = 2)", "-1"},
+      {"1 = 1 And 2 = 3", "0"},
+      {"1 = 2 Or 3 = 3", "-1"},
+      {"1 Or 1 Xor 1", "0"},                 // (1 Or 1) Xor 1: Xor beside Or, from the left
+      {"1 Xor 1 Or 1", "1"},                 // (1 Xor 1) Or 1
+      {"2 Or 1 And 0", "2"},                 // And binds tighter than Or
+      {"Not 0 And 0", "0"},                  // (Not 0) And 0: Not binds tighter than And
+      {"Not 1 = 2", "-1"},                   // Not (1 = 2): comparison tighter than Not
+      {"1 = 1 = -1", "-1"},                  // (1 = 1) = -1
+      {"\"ab\" + \"c\" = \"abc\"", "-1"},    // "+" tighter than "="
+      {"Q_Mid(\"abc\", 1 = 1, 5)", "\"\""},  // a comparison is an Integer argument
+      {"Q_InStr(1, \"日本\", \"本\") = 2", "-1"},
+      // Strings by their bytes; Nil is the empty String.
+      {"Nil = \"\"", "-1"},
+      {"Nil = Nil", "-1"},
+      {"Nil < \"a\"", "-1"},
+      {"\"\" < &b\"00\"", "-1"},
+      {"\"a\" < \"ab\"", "-1"},
+      {"\"abc\" = \"ABC\"", "0"},  // exact: case counts
+      {"\"B\" < \"a\"", "-1"},
+      {"\"a\" < \"あ\"", "0"},           // 82 A0 reads as signed: it sorts before "a"
+      {"&b\"82\" < &b\"82 A0\"", "-1"},  // a lone lead byte, then the character it begins
+      {"&b\"7F\" < &b\"80\"", "0"},
+      {"&b\"FF\" < &b\"00\"", "-1"},
+      {"&b\"95 5C\" = \"表\"", "-1"},
+  });
+}
+
+// The order of two Strings is Q_StrComp's in mode 0, for every operator,
+// on the bytes at the edges of a signed and an unsigned reading.
+TEST(QhostCli, ComparesStringsAsStrCompInModeZero) {
+  const std::vector<std::string> values = {"Nil",      "\"\"",        "&b\"00\"", "&b\"7F\"",
+                                           "&b\"80\"", "&b\"82\"",    "&b\"FF\"", "\"a\"",
+                                           "\"ab\"",   "&b\"82 A0\"", "\"A\""};
+  std::vector<Answered> cases;
+  for (const std::string &a : values) {
+    for (const std::string &b : values) {
+      for (const char *op : {"=", "<>", "<", ">", "<=", ">="})
+        cases.push_back(
+            {"(" + a + " " + op + " " + b + ") = (Q_StrComp(" + a + ", " + b + ", 0) " + op + " 0)",
+             "-1"});
+    }
+  }
+  CheckAnswers(cases);
+}
+
 TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
   std::string script =
       "' Searching\n"
@@ -184,6 +275,26 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
       {"Q_Mid(lin, 1, 1)",
        "column 7: no variable named lin (--each and --filter know line and n); a call is "
        "written lin(...)"},
+      // The operators take like with like, and And, Or, Xor and Not Integers.
+      {"1 = \"a\"", "column 5: \"=\" compares an Integer with an Integer, not with a String"},
+      {"\"a\" < 1", "column 7: \"<\" compares a String with a String, not with an Integer"},
+      {"Nil >= 0", "column 8: \">=\" compares a String with a String, not with an Integer"},
+      {"1 <> Nil", "column 6: \"<>\" compares an Integer with an Integer, not with Nil"},
+      {"\"a\" = \"b\" = \"c\"",
+       "column 13: \"=\" compares an Integer with an Integer, not with a String"},
+      {"\"a\" And 1",
+       "column 1: \"And\" works on Integers, as comparisons give them, not on a String"},
+      {"1 Or Nil", "column 6: \"Or\" works on Integers, as comparisons give them, not on Nil"},
+      {"1 = 1 Xor \"x\"", "column 11: \"Xor\" works on Integers"},
+      {"Not \"a\"",
+       "column 5: \"Not\" works on Integers, as comparisons give them, not on a String"},
+      {"Q_Mid(\"a\" = \"a\", 1, 1)",
+       "argument 1 of Q_Mid (source) must be a String, not an Integer"},
+      {"Q_Mid(\"é\", 1, 1) = 1", "column 8: the text has no CP932 form for U+00E9 (é)"},
+      // Bytes of the expression are named safely: no raw control byte, no
+      // invisible character reaches the terminal.
+      {"1 = \x1B[31m", "column 5: unexpected \"\\x1B\""},
+      {"Q_Mid(\"\u202E\", 1, 1)", "column 8: the text has no CP932 form for U+202E; write"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost({"-e", c.expression, "-e", "Q_Mid(\"ok\", 1, 2)"});
@@ -222,6 +333,26 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
        "qhost: --sep: the text has no CP932 form for U+00E9 (é); write such bytes as &b\"..\"\n" +
            kTry},
       {{"--each", "line", "--sep=&b\"8\""},
+       "qhost: --sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\"\n" +
+           kTry},
+      // --sep is one literal, not an expression with a comment after it.
+      {{"--each", "line", "--sep", "&b\"41\" ' c"},
+       "qhost: --sep: one bytes literal, &b\"..\", and nothing after it\n" + kTry},
+      {{"--each", "line", "--sep", "&b\"41\" "},
+       "qhost: --sep: one bytes literal, &b\"..\", and nothing after it\n" + kTry},
+      // ... and refused alike with and without --utf8.
+      {{"--utf8", "--each", "line", "--sep", "\xFF"},
+       "qhost: --sep: the text has no CP932 form for the byte 0xFF, which is not UTF-8; write "
+       "such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--each", "line", "--sep", "\xFF"},
+       "qhost: --sep: the text has no CP932 form for the byte 0xFF, which is not UTF-8; write "
+       "such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--utf8", "--each", "line", "--sep", "é"},
+       "qhost: --sep: the text has no CP932 form for U+00E9 (é); write such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--each", "line", "--sep", "&b\"4\x07\""},
        "qhost: --sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\"\n" +
            kTry},
       {{"--plugin", "/nonexistent/Q_X.so", "-e", "1"},
@@ -288,6 +419,13 @@ TEST(QhostCli, ExitStatusesNeverReportAFailureAsSuccess) {
        0,
        "",
        ""},
+      {"a NUL in a script: named, and the message whole",
+       {"-"},
+       std::string("f(\0)\n", 5),
+       Out::kFile,
+       1,
+       "",
+       "qhost: <stdin>:1: column 3: unexpected \"\\x00\"\n"},
       {"a directory as a script",
        {"/", "-e", "1"},
        "",
@@ -539,6 +677,20 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "qhost: -e 3: column 1: no method named Q_Midd is registered; nearest: Q_Mid\n"
        "qhost: -e 4: column 8: \"+\" joins strings, not an Integer\n"
        "qhost: -e 5: column 1: the expression is empty\n"},
+      // The jobs of grep -v, tail -n +2, awk -F, '$2 == ...' and sed -n 2,3p.
+      {"grep -v: the lines without ソ", {"--filter", "Q_InStr(1, line, \"ソ\") = 0", "%1"},
+       {"\x83\x5C\r\n\x83\x83\\\na\x83\x5C\nb"}, "", "\x83\x83\\\nb", 0, ""},
+      {"Not of a position is no grep -v: Not 1 is -2, which keeps the line",
+       {"--filter", "Not Q_InStr(1, line, \"b\")", "%1"}, {"a\nb\n"}, "", "a\nb\n", 0, ""},
+      {"the first line skipped", {"--filter", "n > 1", "%1"}, {"head\na\r\nb"}, "", "a\r\nb", 0,
+       ""},
+      {"a column equals 東京都", {"--filter", "Q_NthField(line, \",\", 2) = \"東京都\"", "%1"},
+       {"1,\x93\x8C\x8B\x9E\x93\x73\n2,\x8B\x9E\x93\x73\n3,\x93\x8C\x8B\x9E\x93\x73,x\n"}, "",
+       "1,\x93\x8C\x8B\x9E\x93\x73\n3,\x93\x8C\x8B\x9E\x93\x73,x\n", 0, ""},
+      {"lines 2 to 3", {"--filter", "n >= 2 and n <= 3", "%1"}, {"1\n2\n3\n4\n"}, "", "2\n3\n", 0,
+       ""},
+      {"comparisons answered for each line", {"--each", "line = \"a\"", "-e", "line < \"b\"", "%1"},
+       {"a\nb\n"}, "", "-1\t-1\n0\t0\n", 0, ""},
       {"--filter takes Integers only", {"--filter", "Q_Mid(line, 1, 1)", "%0"}, {}, "", "", 2,
        "qhost: --filter: column 1: --filter keeps a line when every expression gives an Integer "
        "other than 0; this one gives a String\n"},

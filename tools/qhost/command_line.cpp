@@ -63,22 +63,20 @@ bool Fail(const std::string &message, std::string *error) {
   return false;
 }
 
-// --sep's value as the bytes to write: a bytes literal, or text in UTF-8,
-// written as it is with --utf8 and in CP932 without.
+// --sep's value as the bytes to write: a bytes literal and nothing else, or
+// text in UTF-8 that has a CP932 form, written in CP932, or as it is with
+// --utf8.  The value is taken whole: it is not an expression, so a quote in
+// it is no comment, and a text is refused with --utf8 exactly when it is
+// refused without it.
 bool Separator(const std::string &text, bool utf8, std::string *bytes, std::string *error) {
   if (text.compare(0, 3, "&b\"") == 0 || text.compare(0, 3, "&B\"") == 0) {
     Lexer lexer(text);
-    Token literal, after;
+    Token literal;
     SyntaxError syntax;
-    if (!lexer.Next(&literal, &syntax) || !lexer.Next(&after, &syntax))
-      return Fail("--sep: " + syntax.message, error);
-    if (after.kind != Token::kEnd)
+    if (!lexer.Next(&literal, &syntax)) return Fail("--sep: " + syntax.message, error);
+    if (literal.end != text.size())
       return Fail("--sep: one bytes literal, &b\"..\", and nothing after it", error);
     *bytes = literal.text;
-    return true;
-  }
-  if (utf8) {
-    *bytes = text;
     return true;
   }
   size_t bad = 0;
@@ -86,6 +84,7 @@ bool Separator(const std::string &text, bool utf8, std::string *bytes, std::stri
   if (!ToCp932(text, bytes, &bad, &what))
     return Fail("--sep: the text has no CP932 form for " + what + "; write such bytes as &b\"..\"",
                 error);
+  if (utf8) *bytes = text;
   return true;
 }
 
