@@ -9,6 +9,7 @@ check=${1:?usage: check_machine_test.sh MACHINE_CHECK}
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 failures=0
+unset QP_MACHINE_CHECK  # the cases below set it where they need it
 
 # A fresh machine for each case: /dev/null stands for a device, a temporary
 # folder with the stage's own folder in it, a home with a cache and a clone.
