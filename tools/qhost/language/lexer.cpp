@@ -181,7 +181,9 @@ bool Lexer::Symbol(Token *token, SyntaxError *error) {
 
 bool Lexer::Next(Token *token, SyntaxError *error) {
   while (at_ < line_.size() && IsBlank(line_[at_])) at_++;
-  *token = Token{};
+  token->kind = Token::kEnd;
+  token->text.clear();  // its room kept for the next
+  token->magnitude = 0;
   token->begin = token->end = at_;
   token->column = ColumnOf(at_);
   if (at_ >= line_.size() || line_[at_] == '\'') return true;

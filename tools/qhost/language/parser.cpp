@@ -155,8 +155,8 @@ class Parser {
     return Advance();
   }
 
+  // Into `expr`, a new node.
   bool Operand(Expr *expr, int depth) {
-    *expr = Expr{};
     expr->column = token_.column;
     switch (token_.kind) {
       case Token::kText:

@@ -1,5 +1,6 @@
 #include "tools/qhost/language/program.h"
 
+#include <assert.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -178,6 +179,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, 
       *kind = Kind::kInteger;
       return EmitChain(catalog, expr, bindings, into, error);
     case Expr::kNot: {
+      assert(expr.parts.size() == 1);
       Step step{Step::kNot};
       step.first = Slots(1);
       const Expr &operand = expr.parts[0];
@@ -208,6 +210,7 @@ host::Value Program::Sample(Kind kind) {
 // Strings: what it gives is an Integer.
 bool Program::EmitChain(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into,
                         EvalError *error) {
+  assert(expr.parts.size() >= 2);
   const size_t first = Slots(expr.parts.size());
   const bool logic = expr.kind == Expr::kLogic;
   Kind left = Kind::kInteger;
@@ -246,12 +249,13 @@ void Program::Operate(const Step &step) {
     case Step::kCompareIntegers:
       value = Truth(Holds(step.oper, a.number < b.number ? -1 : a.number > b.number));
       break;
-    case Step::kCompareStrings:
-      value = Truth(step.oper == Operator::kEqual ? SameBytes(a.string, b.string)
-                    : step.oper == Operator::kNotEqual
-                        ? !SameBytes(a.string, b.string)
-                        : Holds(step.oper, OrderOfBytes(a.string, b.string)));
+    case Step::kCompareStrings: {
+      // memcmp settles = and <> at once; an order reads the bytes as signed.
+      const bool equality = step.oper == Operator::kEqual || step.oper == Operator::kNotEqual;
+      value = Truth(Holds(
+          step.oper, equality ? !SameBytes(a.string, b.string) : OrderOfBytes(a.string, b.string)));
       break;
+    }
     case Step::kLogic:
       value = step.oper == Operator::kAnd  ? a.number & b.number
               : step.oper == Operator::kOr ? a.number | b.number
