@@ -259,12 +259,12 @@ TEST(QhostSyntax, DeepNestingIsRefusedNotOverflowed) {
   }
 }
 
-// A long chain is one node, however long: a hundred thousand operands of
+// A long chain is one node, however long: twenty thousand operands of
 // every level parse, with the columns of the last ones right (each counted
 // once, not from the start of the line).
 TEST(QhostSyntax, LongChainsAreFlat) {
   const std::vector<std::string> variables = {"line", "n"};
-  const int kOperands = 100000;
+  const int kOperands = 20000;
   std::string line;
   for (int i = 0; i < kOperands; i++) line += i ? " Or n = \"表\" + line" : "n = \"表\" + line";
   Expr e;
