@@ -42,6 +42,16 @@ std::string Picture(const Expr &e) {
   return "?";
 }
 
+// The picture of a line's parse, or its error: "column C: message".
+std::string Parsed(const std::string &line, const std::vector<std::string> &variables = {}) {
+  Expr e;
+  size_t end = 0;
+  qhost::SyntaxError error;
+  if (qhost::ParseLine(line, &e, &end, &error, variables) != LineKind::kExpression)
+    return "column " + std::to_string(error.column) + ": " + error.message;
+  return Picture(e);
+}
+
 TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
   const struct {
     const char *line, *picture;
@@ -63,14 +73,7 @@ TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
       {"Q_Mid(\"C:\\dir\\\", 1, 3)", "Q_Mid(T\"C:\\dir\\\", I1, I3)"},
   };
   // clang-format on
-  for (const auto &c : cases) {
-    Expr e;
-    size_t end = 0;
-    qhost::SyntaxError error;
-    ASSERT_EQ(qhost::ParseLine(c.line, &e, &end, &error), LineKind::kExpression)
-        << c.line << ": column " << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(e), c.picture) << c.line;
-  }
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line), c.picture) << c.line;
 }
 
 // Names without "(" are variables when the parse offers them, in any
@@ -85,14 +88,7 @@ TEST(QhostSyntax, ParsesTheVariablesItIsGiven) {
       {"N", "V1"},
       {"line()", "line()"},
   };
-  for (const auto &c : cases) {
-    Expr e;
-    size_t end = 0;
-    qhost::SyntaxError error;
-    ASSERT_EQ(qhost::ParseLine(c.line, &e, &end, &error, variables), LineKind::kExpression)
-        << c.line << ": " << error.message;
-    EXPECT_EQ(Picture(e), c.picture) << c.line;
-  }
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line, variables), c.picture) << c.line;
   Expr e;
   size_t end = 0;
   qhost::SyntaxError error;
@@ -115,7 +111,7 @@ TEST(QhostSyntax, ParsesOperatorsWithBasicsPrecedence) {
   } cases[] = {
       {"n > 1", "(V1 > I1)"},
       {"1=2", "(I1 = I2)"},
-      {"1<>2, 1<=2", ""},  // the end of the line was expected: a comma
+      {"1<>2, 1<=2", "column 5: the end of the line was expected, not \",\""},
       {"1<>-2", "(I1 <> I-2)"},
       {"1 <= 2 >= 3 < 4 > 5 = 6", "(I1 <= I2 >= I3 < I4 > I5 = I6)"},
       {"\"a\" + line = \"ab\"", "(J(T\"a\", V0) = T\"ab\")"},
@@ -131,19 +127,7 @@ TEST(QhostSyntax, ParsesOperatorsWithBasicsPrecedence) {
       {"((((n))))", "V1"},
       {"Q_InStr(1, line, \"ソ\") = 0 And n > 1", "((Q_InStr(I1, V0, T\"ソ\") = I0) And (V1 > I1))"},
   };
-  for (const auto &c : cases) {
-    Expr e;
-    size_t end = 0;
-    qhost::SyntaxError error;
-    const LineKind kind = qhost::ParseLine(c.line, &e, &end, &error, variables);
-    if (!*c.picture) {
-      EXPECT_EQ(kind, LineKind::kError) << c.line;
-      continue;
-    }
-    ASSERT_EQ(kind, LineKind::kExpression)
-        << c.line << ": column " << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(e), c.picture) << c.line;
-  }
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line, variables), c.picture) << c.line;
 }
 
 TEST(QhostSyntax, EndIsBeforeTheCommentAndColumnsCountCharacters) {
