@@ -301,6 +301,8 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
       // invisible character reaches the terminal.
       {"1 = \x1B[31m", "column 5: unexpected \"\\x1B\""},
       {"Q_Mid(\"\u202E\", 1, 1)", "column 8: the text has no CP932 form for U+202E; write"},
+      {"Q_Mid(\"\xED\xA0\x80\", 1, 1)",  // a surrogate: no UTF-8, named by its first byte
+       "column 8: the text has no CP932 form for the byte 0xED, which is not UTF-8"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost({"-e", c.expression, "-e", "Q_Mid(\"ok\", 1, 2)"});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/qhost/io/cp932.h"  // HexBytes
+#include "tools/qhost/io/message_text.h"
 #include "tools/qhost/language/parser.h"
 
 namespace {
@@ -213,6 +214,29 @@ TEST(QhostSyntax, ANulIsNamedAndTheMessageGoesOn) {
   ASSERT_EQ(qhost::ParseLine(std::string("f(\0)", 4), &e, &end, &error), LineKind::kError);
   EXPECT_EQ(error.column, 3u);
   EXPECT_EQ(error.message, "unexpected \"\\x00\"");
+}
+
+// What a message shows of the typed text: each byte of a printable UTF-8
+// character as itself, every other byte as \xNN.
+TEST(QhostSyntax, MessagesShowOnlyPrintableCharacters) {
+  const struct {
+    const char *typed, *shown;
+  } cases[] = {
+      {"a \"表\" é ～", "a \"表\" é ～"},
+      {"\x1B[31m\x07\x7F", "\\x1B[31m\\x07\\x7F"},  // ESC, BEL, DEL
+      {"\xC2\x85", "\\xC2\\x85"},                   // NEL, a C1 control
+      {"a\xE2\x80\xAE"
+       "b\xE2\x80\x8B",
+       "a\\xE2\\x80\\xAEb\\xE2\\x80\\x8B"},                        // U+202E, U+200B
+      {"\xEF\xBB\xBF", "\\xEF\\xBB\\xBF"},                         // U+FEFF
+      {"\xEE\x80\x80", "\\xEE\\x80\\x80"},                         // U+E000, private use
+      {"\xC0\x80\xED\xA0\x80", "\\xC0\\x80\\xED\\xA0\\x80"},       // overlong NUL, a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80\xE3\x81", "\xF0\x9F\x98\x80\\xE3\\x81"},  // U+1F600, then one cut short
+      {"\x95\x5C", "\\x95\\"},  // CP932 is not UTF-8: 95 escaped, 5C a backslash
+  };
+  for (const auto &c : cases) EXPECT_EQ(qhost::MessageText(c.typed), c.shown) << c.typed;
+  EXPECT_EQ(qhost::MessageText(std::string("\0", 1)), "\\x00");
 }
 
 // Calls, parentheses and Nots nest up to qhost::kMaxDepth deep; one more is
