@@ -6,7 +6,7 @@
 # examples/ beside it.
 set(QP_TOP_DOCUMENTS README.md LICENSE CHANGELOG.md)
 set(QP_LINKED_DOCUMENTS docs/methods.md docs/design.md docs/verification.md
-  docs/performance.md docs/records.svg docs/performance.png)
+  docs/performance.md docs/cluster.md docs/records.svg docs/performance.png)
 set(QP_EXAMPLES examples/tour.bas examples/paths.txt examples/cities.csv)
 
 # Installs them under `destination`.
