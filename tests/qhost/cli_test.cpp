@@ -559,6 +559,13 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "表\nab\\x82\r\n", 0, ""},
       {"--utf8: a tab and a backslash as themselves, other controls escaped",
        {"--utf8", "--each", "line", "%1"}, {"a\tb\\\x01\r\n"}, "", "a\tb\\\\x01\r\n", 0, ""},
+      // Each byte of a character without a Unicode form, and of a lone lead
+      // byte: the 0x5C after a user-defined F0 or an unused 85 is no
+      // backslash, as the field count says.
+      {"--utf8: every byte of a character without a Unicode form as \\xNN",
+       {"--utf8", "--each", "line", "-e", "Q_CountFields(line, \"\\\")", "%1"},
+       {"a\xF0\x5C" "b\x85\x5C" "c\x7F\x01\x1F\x1B\x82\n"}, "",
+       "a\\xF0\\x5C" "b\\x85\\x5C" "c\\x7F\\x01\\x1F\\x1B\\x82\t1\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
       {"a line of 100 MiB", {"--each", "Q_NthField(line, \",\", 2)", "%1"},
        {huge + ",end\r\nnext,x\n"}, "", "end\r\nx\n", 0, ""},

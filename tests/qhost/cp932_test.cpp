@@ -67,11 +67,16 @@ TEST(QhostCp932, ShowsBytesWithoutAPrintableCharacterAsEscapes) {
       {"\x95\x5C\x5C", "表\\"},
       {"\x93\xFA\x96\x7B", "日本"},
       {"ab\x82", "ab\\x82"},              // a lone lead byte at the end
-      {"\x82\x20z", "\\x82 z"},           // a lead byte with an invalid second byte
+      // A lead byte and a second byte that make no character: both bytes,
+      // so that a 0x5C or a quote inside it is never shown as text.
+      {"\x82\x20z", "\\x82\\x20z"},
+      {"\xF0\x5C!", "\\xF0\\x5C!"},          // user-defined
+      {"\x85\x5C!", "\\x85\\x5C!"},          // a row without characters
+      {"\x82\x22", "\\x82\\x22"},
       {"\xB1\xDF", "ｱﾟ"},
       {"\x80\xA0\xFD\xFF", "\\x80\\xA0\\xFD\\xFF"},
       {std::string("a\x00\t\x7F", 4), "a\\x00\\x09\\x7F"},
-      {"\xF0\x40", "\\xF0@"},             // user-defined area: no character to show
+      {"\xF0\x40", "\\xF0\\x40"},          // user-defined area: no character to show
       {"\x81\x40\x9F\xFC\xE0\x40\xFC\x4B", "　滌漾黑"},  // the first and last lead bytes' rows
   };
   // clang-format on
@@ -88,7 +93,7 @@ TEST(QhostCp932, ShowsInPiecesAsInOne) {
   EXPECT_EQ(qhost::FromCp932("a\"b\tc", tabs), "a\"b\tc");
   const std::string text = "\x95\x5C\\ab\x82z\x82\xA0\x82\r\xB1\x81";
   const std::string whole = qhost::FromCp932(text);
-  EXPECT_EQ(whole, "表\\ab\\x82zあ\\x82\\x0Dｱ\\x81");
+  EXPECT_EQ(whole, "表\\ab\\x82\\x7Aあ\\x82\\x0Dｱ\\x81");
   const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   for (size_t piece = 2; piece <= text.size(); piece++) {
     std::string shown;
