@@ -245,7 +245,7 @@ TEST(QhostCli, HelpAndVersion) {
     Outcome o = Qhost({"-e", "1", help, "--bogus"});  // ends the parse where it stands
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.substr(0, 14), "usage: qhost [");
-    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an\nerror."),
+    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an error."),
               std::string::npos)
         << o.out;
     EXPECT_EQ(o.err, "");
@@ -572,6 +572,42 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   };
   // clang-format on
   for (const LineCase &c : cases) Check(c);
+}
+
+// An input that is the output's own regular file, by any name or on
+// standard input, is refused as grep refuses it (reading it would grow it
+// without end), and the other inputs are read; a terminal, a pipe or
+// /dev/null is no such file.  Each run is a shell line, $1 the output file
+// (holding "a\n"), $2 another input ("b\n"), $3 a hard link to $1; a qhost
+// that read its output would be stopped by the file size limit.
+TEST(QhostCli, LineModeRefusesAnInputThatIsTheOutput) {
+  const struct {
+    const char *what, *command;
+    int status;
+    std::string file, err;  // $1 afterwards, the messages
+  } cases[] = {
+      {"named", "\"$0\" --each line \"$1\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %1: input file is also the output\n"},
+      {"by a link", "\"$0\" --filter 1 \"$3\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %3: input file is also the output\n"},
+      {"standard input", "\"$0\" --each line - \"$2\" < \"$1\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: <stdin>: input file is also the output\n"},
+      {"another file", "\"$0\" --each line \"$2\" >> \"$1\"", 0, "a\nb\n", ""},
+      {"/dev/null, read and written", "\"$0\" --each line /dev/null \"$1\" > /dev/null", 0,
+       "a\n", ""},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> paths = {"", TempFile("output", "a\n"), TempFile("other", "b\n"),
+                                      PrivateFolder() + "/link"};
+    ASSERT_EQ(link(paths[1].c_str(), paths[3].c_str()), 0);
+    Outcome o = Qhost({"-c", std::string("ulimit -f 64; ") + c.command, QHOST_PROGRAM, paths[1],
+                       paths[2], paths[3]},
+                      "", Out::kFile, "/bin/sh");
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.err, Substituted(c.err, paths)) << c.what;
+    EXPECT_EQ(Slurp(paths[1]), c.file) << c.what;
+    for (size_t i = 1; i < paths.size(); i++) unlink(paths[i].c_str());
+  }
 }
 
 // A reader that goes away (| head) ends the run without a message, in every

@@ -48,9 +48,10 @@ const char kHelpText[] =
     "comment.\n"
     "\n"
     "Exit status: 0 done; 1 an expression failed, an input could not be read or\n"
-    "the output could not be written; 2 bad usage or a plug-in file that cannot\n"
-    "be loaded.  With --filter, as grep: 0 a line was written, 1 none was, 2 an\n"
-    "error.  The manual page, man qhost, tells more.\n";
+    "the output could not be written; 2 bad usage, a plug-in file that cannot be\n"
+    "loaded, or an input that is the output file.\n"
+    "With --filter, as grep: 0 a line was written, 1 none was, 2 an error.  The\n"
+    "manual page, man qhost, tells more.\n";
 
 const char kVersionText[] = "qhost (QPlugins) " QP_VERSION "\n";
 

@@ -12,6 +12,7 @@
 #include "tools/qhost/exit_status.h"
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/same_file.h"
 #include "tools/qhost/io/show.h"
 #include "tools/qhost/language/program.h"
 
@@ -117,16 +118,19 @@ class Output {
 // Reads the files in turn and answers their lines.
 class Lines {
  public:
-  Lines(const LineOptions &options, Programs &programs, Output &output, FILE *err)
+  Lines(const LineOptions &options, Programs &programs, Output &output,
+        const OutputFile &outputFile, FILE *err)
       : options_(options),
         programs_(programs),
         output_(output),
+        outputFile_(outputFile),
         err_(err),
         answers_(programs.size()) {
     for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
   }
 
   bool failed() const { return failed_; }
+  bool refused() const { return refused_; }
 
   // One file ("-": standard input).  False when nothing more is to be read:
   // the output cannot be written, or a line could not be answered.
@@ -136,6 +140,12 @@ class Lines {
     int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       Failed("cannot read %s: %s", name, strerror(errno));
+      return true;
+    }
+    if (IsTheOutput(fd, outputFile_)) {
+      Failed("%s: input file is also the output", name);  // grep's words
+      refused_ = true;
+      if (!standardInput) close(fd);
       return true;
     }
     LineReader reader(fd);
@@ -204,12 +214,14 @@ class Lines {
   const LineOptions &options_;
   Programs &programs_;
   Output &output_;
+  const OutputFile &outputFile_;
   FILE *err_;
   std::vector<Answer> answers_;
   HostStringRecord record_{};
   bool usesNumber_ = false;
   uint64_t number_ = 0;  // n, over all the files
   bool failed_ = false;
+  bool refused_ = false;  // an input was the output
 };
 
 }  // namespace
@@ -220,11 +232,13 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
   Programs programs;
   if (!Prepare(catalog, options, &programs, err)) return filter ? kFilterError : kFailed;
   Output output(out, options, isatty(out->fd()));
-  Lines lines(options, programs, output, err);
+  const OutputFile outputFile = OutputFileOf(out->fd());
+  Lines lines(options, programs, output, outputFile, err);
   for (const std::string &input : files.empty() ? std::vector<std::string>{"-"} : files) {
     if (!lines.File(input)) break;
   }
   out->Flush();
+  if (lines.refused()) return filter ? kFilterError : kUsage;
   if (!filter) return lines.failed() ? kFailed : kSucceeded;
   return lines.failed() ? kFilterError : output.wrote() ? kKept : kNoneKept;
 }

@@ -23,7 +23,9 @@
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
 // opened or read (a directory among them), or a line longer than a host
-// string holds (2^31 - 1 bytes), is reported and the next file is read.
+// string holds (2^31 - 1 bytes), is reported and the next file is read; so
+// is an input that is the output's own regular file (same_file.h), which is
+// not read at all, as grep refuses it.
 // When the reader of the output goes away (`| head`), the run ends without a
 // message: SIGPIPE ends the process, as it ends cat and grep (the shell's
 // status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
@@ -60,7 +62,8 @@ struct LineOptions {
 // (before any line is read), a file that could not be read, a line too long,
 // n beyond the Integer range or a join beyond a host string's length; for
 // --filter: kKept when a line was written, kNoneKept when none was, or
-// kFilterError for any of those faults.
+// kFilterError for any of those faults.  An input that was the output makes
+// it kUsage (kFilterError for --filter: both 2), as in grep.
 int RunLines(const Catalog &catalog, const LineOptions &options,
              const std::vector<std::string> &files, BlockWriter *out, FILE *err);
 
