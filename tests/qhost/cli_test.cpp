@@ -593,8 +593,8 @@ TEST(QhostCli, LineModeRefusesAnInputThatIsTheOutput) {
       {"standard input", "\"$0\" --each line - \"$2\" < \"$1\" >> \"$1\"", 2, "a\nb\n",
        "qhost: <stdin>: input file is also the output\n"},
       {"another file", "\"$0\" --each line \"$2\" >> \"$1\"", 0, "a\nb\n", ""},
-      {"/dev/null, read and written", "\"$0\" --each line /dev/null \"$1\" > /dev/null", 0,
-       "a\n", ""},
+      {"/dev/null, read and written", "\"$0\" --each line /dev/null \"$1\" > /dev/null", 0, "a\n",
+       ""},
   };
   for (const auto &c : cases) {
     std::vector<std::string> paths = {"", TempFile("output", "a\n"), TempFile("other", "b\n"),
