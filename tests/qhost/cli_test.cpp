@@ -567,6 +567,18 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        {"a\xF0\x5C" "b\x85\x5C" "c\x7F\x01\x1F\x1B\x82\n"}, "",
        "a\\xF0\\x5C" "b\\x85\\x5C" "c\\x7F\\x01\\x1F\\x1B\\x82\t1\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
+      // UTF-8 input: one warning a file, with the command that converts it,
+      // and the answers as for any bytes; CP932 and ASCII files get none.
+      {"UTF-8 files and standard input, warned of, answered as they are",
+       {"--each", "Q_CountFields(line, \"\\\")", "%1", "-", "%2", "%3"},
+       {"C:\\ソフト\\能力.txt\nC:\\ソフト\n", "C:\\\x83\x5C\x83\x74\x83\x67\n", "a\\b\n"},
+       "東京\n", "3\n2\n1\n2\n2\n", 0,
+       "qhost: warning: %1 looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, iconv -f UTF-8 -t CP932 %1 | qhost ...\n"
+       "qhost: warning: <stdin> looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, ... | iconv -f UTF-8 -t CP932 | qhost ...\n"},
+      {"--no-messages: no word of a UTF-8 file nor of one not read, the status kept",
+       {"-s", "--filter", "1", "%1", "%0", "/"}, {"東京\n"}, "", "東京\n", 2, ""},
       {"a line of 100 MiB", {"--each", "Q_NthField(line, \",\", 2)", "%1"},
        {huge + ",end\r\nnext,x\n"}, "", "end\r\nx\n", 0, ""},
   };

@@ -8,7 +8,7 @@ namespace qhost {
 const char kHelpText[] =
     "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [FILE]...\n"
+    "             [--utf8] [--hex] [-s] [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -26,9 +26,10 @@ const char kHelpText[] =
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print qhost's version and exit\n"
     "\n"
-    "The line mode reads the FILEs (- or none: standard input) as Shift_JIS lines\n"
-    "and runs the expressions on each, with line (its bytes, without its ending)\n"
-    "and n (its number over all the FILEs):\n"
+    "The line mode reads the FILEs (- or none: standard input) as lines of CP932,\n"
+    "the Shift_JIS of Windows (iconv -f UTF-8 -t CP932 converts UTF-8 text), and\n"
+    "runs the expressions on each, with line (its bytes, without its ending) and\n"
+    "n (its number over all the FILEs):\n"
     "\n"
     "  --each EXPR    write EXPR's answer for each line, ended as the line was:\n"
     "                 a String as its bytes, an Integer in decimal\n"
@@ -41,6 +42,8 @@ const char kHelpText[] =
     "                 backslash as themselves, each byte of a character that\n"
     "                 has no printable form as \\xNN (the input stays CP932)\n"
     "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
+    "  -s, --no-messages  no message about a FILE that cannot be read, is the\n"
+    "                 output or looks like UTF-8 (the status still tells)\n"
     "\n"
     "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
     "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
@@ -149,6 +152,9 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
       command->utf8 = true;
+    } else if (arg == "-s" || arg == "--no-messages") {
+      if (!noValue()) return false;
+      command->fileMessages = false;
     } else if (arg == "--list") {
       if (!noValue()) return false;
       command->list = true;
@@ -172,14 +178,17 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   if (command->mode == CommandLine::Mode::kExpressions) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
+    if (!command->fileMessages) return Fail("--no-messages goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
-  if (command->echo)
-    return Fail("--echo does not go with " + mode + ", which writes the answers alone", error);
+  const char *const writes = command->mode == CommandLine::Mode::kEach
+                                 ? "which writes the answers alone"
+                                 : "which writes the lines themselves";
+  if (command->echo) return Fail("--echo does not go with " + mode + ", " + writes, error);
   if (command->list) return Fail("--list does not go with " + mode, error);
   if (separatorGiven && command->mode == CommandLine::Mode::kFilter)
-    return Fail("--sep does not go with --filter, which writes the lines themselves", error);
+    return Fail("--sep does not go with --filter, " + std::string(writes), error);
   command->utf8 = command->utf8 || command->hex;
   return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
 }
@@ -191,6 +200,7 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.separator = command.separator;
   lines.utf8 = command.utf8;
   lines.hex = command.hex;
+  lines.fileMessages = command.fileMessages;
   for (const Source &source : command.sources) {
     if (source.kind == Source::kFile)
       files->push_back(source.text);

@@ -4,7 +4,7 @@
 //
 //   qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [FILE]...
+//         [--utf8] [--hex] [-s] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
@@ -38,6 +38,7 @@ struct CommandLine {
   bool list = false;
   bool echo = false;
   bool hex = false;              // --hex; in the line mode it implies utf8
+  bool fileMessages = true;      // the line mode only; -s, --no-messages: off
   bool utf8 = false;             // the line mode only
   std::string separator = "\t";  // --each's, as the bytes to write
 };

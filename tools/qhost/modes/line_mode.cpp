@@ -12,6 +12,7 @@
 #include "tools/qhost/exit_status.h"
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/looks_like_utf8.h"
 #include "tools/qhost/io/same_file.h"
 #include "tools/qhost/io/show.h"
 #include "tools/qhost/language/program.h"
@@ -21,6 +22,17 @@ namespace qhost {
 namespace {
 
 using Programs = std::vector<std::unique_ptr<Program>>;
+
+// `name` as one word of a shell command: as it is when it holds nothing
+// the shell reads apart, else in single quotes.
+std::string ShellWord(const std::string &name) {
+  if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789_-./+,:@%=") == std::string::npos)
+    return name;
+  std::string word = "'";
+  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
 
 // Parses and checks every expression, each bad one reported; false when
 // there was one.
@@ -139,11 +151,11 @@ class Lines {
     const char *name = standardInput ? "<stdin>" : input.c_str();
     int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      Failed("cannot read %s: %s", name, strerror(errno));
+      FileFailed("cannot read %s: %s", name, strerror(errno));
       return true;
     }
     if (IsTheOutput(fd, outputFile_)) {
-      Failed("%s: input file is also the output", name);  // grep's words
+      FileFailed("%s: input file is also the output", name);  // grep's words
       refused_ = true;
       if (!standardInput) close(fd);
       return true;
@@ -155,7 +167,7 @@ class Lines {
       LineReader::Status got = reader.Next(&line);
       if (got == LineReader::Status::kEnd) break;
       if (got == LineReader::Status::kReadError) {
-        Failed("cannot read %s: %s", name, strerror(reader.error()));
+        FileFailed("cannot read %s: %s", name, strerror(reader.error()));
         break;
       }
       if (got == LineReader::Status::kTooLong) {
@@ -165,6 +177,7 @@ class Lines {
                name, inFile);
         break;
       }
+      if (inFile == 1) WarnOfUtf8(reader, name, standardInput);
       reader.Lend(line, &record_);
       more = AnswerLine(line, name, inFile) && output_.writing();
     }
@@ -200,13 +213,40 @@ class Lines {
     return true;
   }
 
-  // A message, "qhost: " and the format's text; the run has then failed.
-  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
-    va_list values;
-    va_start(values, format);
+  // Once per file, on the first bytes read: a warning, and nothing more,
+  // when they look like UTF-8 (looks_like_utf8.h).
+  void WarnOfUtf8(const LineReader &reader, const char *name, bool standardInput) {
+    const unsigned char *head = nullptr;
+    const size_t n = reader.Head(&head);
+    if (!options_.fileMessages || !LooksLikeUtf8(head, n)) return;
+    const std::string convert = standardInput ? "... | iconv -f UTF-8 -t CP932"
+                                              : "iconv -f UTF-8 -t CP932 " + ShellWord(name);
+    fprintf(err_,
+            "qhost: warning: %s looks like UTF-8, but qhost reads CP932 (Shift_JIS): "
+            "convert it first, %s | qhost ...\n",
+            name, convert.c_str());
+  }
+
+  // A message, "qhost: " and the format's text.
+  void Say(const char *format, va_list values) {
     fputs("qhost: ", err_);
     vfprintf(err_, format, values);
     fputc('\n', err_);
+  }
+  // The same, after which the run has failed.
+  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    Say(format, values);
+    va_end(values);
+    failed_ = true;
+  }
+  // A message about an input file, which --no-messages leaves out; the run
+  // has failed all the same.
+  __attribute__((format(printf, 2, 3))) void FileFailed(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    if (options_.fileMessages) Say(format, values);
     va_end(values);
     failed_ = true;
   }

@@ -1,8 +1,8 @@
 // The line mode: expressions run on every line of files, as cut, sed and
 // grep run on them, but by Shift_JIS characters.
 //
-//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [FILE]...
-//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [FILE]...
+//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [-s] [FILE]...
+//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [-s] [FILE]...
 //
 // The FILEs are read in turn (none, or "-": standard input).  For each line,
 // `line` is bound to its bytes without its ending and `n` to its number,
@@ -25,7 +25,10 @@
 // opened or read (a directory among them), or a line longer than a host
 // string holds (2^31 - 1 bytes), is reported and the next file is read; so
 // is an input that is the output's own regular file (same_file.h), which is
-// not read at all, as grep refuses it.
+// not read at all, as grep refuses it.  A file whose first bytes look like
+// UTF-8 (looks_like_utf8.h) is read as CP932 all the same, after a warning
+// that shows the iconv command.  --no-messages (-s) leaves out the messages
+// about files, as grep -s does, but never changes the status.
 // When the reader of the output goes away (`| head`), the run ends without a
 // message: SIGPIPE ends the process, as it ends cat and grep (the shell's
 // status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
@@ -53,6 +56,9 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
+  // The messages about input files: one that cannot be read, one that is
+  // the output, one that looks like UTF-8.  Off: --no-messages, as grep -s.
+  bool fileMessages = true;
 };
 
 // Runs the line mode on `files`; the output goes to `out`, which is flushed
