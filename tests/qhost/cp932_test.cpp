@@ -1,10 +1,12 @@
-// qhost's CP932 conversion, tested directly: UTF-8 to CP932 and the
-// character that has no CP932 form, and CP932 shown in UTF-8, whole and in
-// pieces.
+// qhost's CP932 conversion, tested directly: UTF-8 to CP932, the form it
+// types of a character CP932 writes twice, and the character that has no
+// CP932 form; CP932 shown in UTF-8, whole and in pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/qhost/io/cp932.h"
 
@@ -31,6 +33,52 @@ TEST(QhostCp932, ConvertsUtf8ToCp932) {
     size_t bad = 99;
     ASSERT_TRUE(qhost::ToCp932(c.utf8, &out, &bad, &what)) << c.utf8 << ": " << what;
     EXPECT_EQ(qhost::HexBytes(out), c.hex) << c.utf8;
+  }
+}
+
+// Of the 396 characters that CP932 writes in two forms (two in three), text
+// is typed as Windows' conversion writes it: the first form in byte order
+// that is not in NEC's selection of IBM's extensions (ED 40 to EE FC).  So
+// JIS X 0208's before NEC's row 13 (≒ 81 E0, not 87 90), NEC's row 13
+// before IBM's (Ⅰ 87 54, not FA 4A), IBM's before NEC's selection (ⅰ FA 40,
+// not EE EF; 纊 FA 5C, not ED 40).
+TEST(QhostCp932, TypesTheFormWindowsWritesOfEachCharacterWithTwo) {
+  std::map<std::string, std::vector<std::string>> forms;  // by the character, in byte order
+  for (int lead = 0x81; lead <= 0xFC; lead++) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int second = 0x40; second <= 0xFC; second++) {
+      const std::string bytes = {static_cast<char>(lead), static_cast<char>(second)};
+      const std::string shown = qhost::FromCp932(bytes);
+      if (shown.find("\\x") == std::string::npos) forms[shown].push_back(bytes);
+    }
+  }
+  size_t twice = 0;
+  for (const auto &[character, byteForms] : forms) {
+    if (byteForms.size() < 2) continue;
+    twice++;
+    std::string typed = byteForms[0];
+    for (const std::string &form : byteForms) {
+      const unsigned char lead = static_cast<unsigned char>(form[0]);
+      if (lead != 0xED && lead != 0xEE) {
+        typed = form;
+        break;
+      }
+    }
+    std::string out, what;
+    size_t bad = 0;
+    ASSERT_TRUE(qhost::ToCp932(character, &out, &bad, &what)) << character;
+    EXPECT_EQ(qhost::HexBytes(out), qhost::HexBytes(typed)) << character;
+  }
+  EXPECT_EQ(twice, 396u);
+  const struct {
+    const char *character, *typed;
+  } named[] = {{"≒", "81 E0"}, {"∵", "81 E6"}, {"￢", "81 CA"},
+               {"Ⅰ", "87 54"}, {"ⅰ", "FA 40"}, {"纊", "FA 5C"}};
+  for (const auto &n : named) {
+    std::string out, what;
+    size_t bad = 0;
+    ASSERT_TRUE(qhost::ToCp932(n.character, &out, &bad, &what));
+    EXPECT_EQ(qhost::HexBytes(out), n.typed) << n.character;
   }
 }
 
