@@ -6,7 +6,8 @@
 # pictures, the examples) in docs/ and examples/ beside it.
 set(QP_TOP_DOCUMENTS README.md LICENSE CHANGELOG.md)
 set(QP_LINKED_DOCUMENTS docs/methods.md docs/platforms.md docs/design.md
-  docs/verification.md docs/performance.md docs/records.svg docs/performance.png)
+  docs/verification.md docs/performance.md docs/cluster.md docs/records.svg
+  docs/performance.png)
 set(QP_EXAMPLES examples/tour.bas examples/paths.txt)
 
 # Installs them under `destination`.
