@@ -580,9 +580,17 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        {"C:\\ソフト\\能力.txt\nC:\\ソフト\n", "C:\\\x83\x5C\x83\x74\x83\x67\n", "a\\b\n"},
        "東京\n", "3\n2\n1\n2\n2\n", 0,
        "qhost: warning: %1 looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
-       "first, iconv -f UTF-8 -t CP932 %1 | qhost ...\n"
+       "first, with iconv -f UTF-8 -t CP932\n"
        "qhost: warning: <stdin> looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
-       "first, ... | iconv -f UTF-8 -t CP932 | qhost ...\n"},
+       "first, with iconv -f UTF-8 -t CP932\n"},
+      // A part of a file that begins past its first line is not its start:
+      // the run on the first part warns, as a run on the whole file does.
+      {"UTF-8 from line 2 on: no warning",
+       {"--each", "n", "--first-line", "2", "--label", "all.txt", "-"}, {}, "東京\n", "2\n", 0, ""},
+      {"UTF-8 from line 1, standard input under a label",
+       {"--each", "n", "--label", "all.txt", "-"}, {}, "東京\n", "1\n", 0,
+       "qhost: warning: all.txt looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"},
       {"--no-messages: no word of a UTF-8 file nor of one not read, the status kept",
        {"-s", "--filter", "1", "%1", "%0", "/"}, {"東京\n"}, "", "東京\n", 2, ""},
       {"--first-line: n and the first file's lines from K, a later file's lines from 1",

@@ -23,17 +23,6 @@ namespace {
 
 using Programs = std::vector<std::unique_ptr<Program>>;
 
-// `name` as one word of a shell command: as it is when it holds nothing
-// the shell reads apart, else in single quotes.
-std::string ShellWord(const std::string &name) {
-  if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                              "0123456789_-./+,:@%=") == std::string::npos)
-    return name;
-  std::string word = "'";
-  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return word + "'";
-}
-
 // Parses and checks every expression, each bad one reported; false when
 // there was one.
 bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *programs, FILE *err) {
@@ -181,7 +170,7 @@ class Lines {
                name, inFile);
         break;
       }
-      if (inFile == 1) WarnOfUtf8(reader, name, standardInput);
+      if (inFile == 1) WarnOfUtf8(reader, name);  // a file's start, not a part's
       reader.Lend(line, &record_);
       more = AnswerLine(line, name, inFile) && output_.writing();
     }
@@ -218,17 +207,17 @@ class Lines {
   }
 
   // Once per file, on the first bytes read: a warning, and nothing more,
-  // when they look like UTF-8 (looks_like_utf8.h).
-  void WarnOfUtf8(const LineReader &reader, const char *name, bool standardInput) {
+  // when they look like UTF-8 (looks_like_utf8.h).  The same words for a
+  // file named and for standard input under its label, so that a run on a
+  // file's first part (qhost-dask) says what a run on the file says.
+  void WarnOfUtf8(const LineReader &reader, const char *name) {
     const unsigned char *head = nullptr;
     const size_t n = reader.Head(&head);
     if (!options_.fileMessages || !LooksLikeUtf8(head, n)) return;
-    const std::string convert = standardInput ? "... | iconv -f UTF-8 -t CP932"
-                                              : "iconv -f UTF-8 -t CP932 " + ShellWord(name);
     fprintf(err_,
             "qhost: warning: %s looks like UTF-8, but qhost reads CP932 (Shift_JIS): "
-            "convert it first, %s | qhost ...\n",
-            name, convert.c_str());
+            "convert it first, with iconv -f UTF-8 -t CP932\n",
+            name);
   }
 
   // A message, "qhost: " and the format's text.

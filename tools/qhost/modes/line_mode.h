@@ -36,7 +36,8 @@
 // is an input that is the output's own regular file (same_file.h), which is
 // not read at all, as grep refuses it.  A file whose first bytes look like
 // UTF-8 (looks_like_utf8.h) is read as CP932 all the same, after a warning
-// that shows the iconv command.  --no-messages (-s) leaves out the messages
+// that shows the iconv command; a part that --first-line begins past line 1
+// is not the file's start, and gets none.  --no-messages (-s) leaves out the messages
 // about files, as grep -s does, but never changes the status.
 // When the reader of the output goes away (`| head`), the run ends without a
 // message: SIGPIPE ends the process, as it ends cat and grep (the shell's
