@@ -384,7 +384,7 @@ TEST(QhostCli, HelpAndVersion) {
     Outcome o = Qhost({"-e", "1", help, "--bogus"});  // ends the parse where it stands
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.substr(0, 14), "usage: qhost [");
-    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an\nerror."),
+    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an error."),
               std::string::npos)
         << o.out;
     EXPECT_EQ(o.err, "");
@@ -719,7 +719,34 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "表\nab\\x82\r\n", 0, ""},
       {"--utf8: a tab and a backslash as themselves, other controls escaped",
        {"--utf8", "--each", "line", "%1"}, {"a\tb\\\x01\r\n"}, "", "a\tb\\\\x01\r\n", 0, ""},
+      // Each byte of a character without a Unicode form, and of a lone lead
+      // byte: the 0x5C after a user-defined F0 or an unused 85 is no
+      // backslash, as the field count says.
+      {"--utf8: every byte of a character without a Unicode form as \\xNN",
+       {"--utf8", "--each", "line", "-e", "Q_CountFields(line, \"\\\")", "%1"},
+       {"a\xF0\x5C" "b\x85\x5C" "c\x7F\x01\x1F\x1B\x82\n"}, "",
+       "a\\xF0\\x5C" "b\\x85\\x5C" "c\\x7F\\x01\\x1F\\x1B\\x82\t1\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
+      // UTF-8 input: one warning a file, with the command that converts it,
+      // and the answers as for any bytes; CP932 and ASCII files get none.
+      {"UTF-8 files and standard input, warned of, answered as they are",
+       {"--each", "Q_CountFields(line, \"\\\")", "%1", "-", "%2", "%3"},
+       {"C:\\ソフト\\能力.txt\nC:\\ソフト\n", "C:\\\x83\x5C\x83\x74\x83\x67\n", "a\\b\n"},
+       "東京\n", "3\n2\n1\n2\n2\n", 0,
+       "qhost: warning: %1 looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"
+       "qhost: warning: <stdin> looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"},
+      // A part of a file that begins past its first line is not its start:
+      // the run on the first part warns, as a run on the whole file does.
+      {"UTF-8 from line 2 on: no warning",
+       {"--each", "n", "--first-line", "2", "--label", "all.txt", "-"}, {}, "東京\n", "2\n", 0, ""},
+      {"UTF-8 from line 1, standard input under a label",
+       {"--each", "n", "--label", "all.txt", "-"}, {}, "東京\n", "1\n", 0,
+       "qhost: warning: all.txt looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"},
+      {"--no-messages: no word of a UTF-8 file nor of one not read, the status kept",
+       {"-s", "--filter", "1", "%1", "%0", "/"}, {"東京\n"}, "", "東京\n", 2, ""},
       {"--first-line: n and the first file's lines from K, a later file's lines from 1",
        {"--each", "n", "-e", "line", "--first-line", "41", "%1", "%2"}, {"a\nb", "c\n"}, "",
        "41\ta\n42\tb\n43\tc\n", 0, ""},
@@ -746,6 +773,42 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   };
   // clang-format on
   for (const LineCase &c : cases) Check(c);
+}
+
+// An input that is the output's own regular file, by any name or on
+// standard input, is refused as grep refuses it (reading it would grow it
+// without end), and the other inputs are read; a terminal, a pipe or
+// /dev/null is no such file.  Each run is a shell line, $1 the output file
+// (holding "a\n"), $2 another input ("b\n"), $3 a hard link to $1; a qhost
+// that read its output would be stopped by the file size limit.
+TEST(QhostCli, LineModeRefusesAnInputThatIsTheOutput) {
+  const struct {
+    const char *what, *command;
+    int status;
+    std::string file, err;  // $1 afterwards, the messages
+  } cases[] = {
+      {"named", "\"$0\" --each line \"$1\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %1: input file is also the output\n"},
+      {"by a link", "\"$0\" --filter 1 \"$3\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %3: input file is also the output\n"},
+      {"standard input", "\"$0\" --each line - \"$2\" < \"$1\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: <stdin>: input file is also the output\n"},
+      {"another file", "\"$0\" --each line \"$2\" >> \"$1\"", 0, "a\nb\n", ""},
+      {"/dev/null, read and written", "\"$0\" --each line /dev/null \"$1\" > /dev/null", 0, "a\n",
+       ""},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> paths = {"", TempFile("output", "a\n"), TempFile("other", "b\n"),
+                                      PrivateFolder() + "/link"};
+    ASSERT_EQ(link(paths[1].c_str(), paths[3].c_str()), 0);
+    Outcome o = Qhost({"-c", std::string("ulimit -f 64; ") + c.command, QHOST_PROGRAM, paths[1],
+                       paths[2], paths[3]},
+                      "", Out::kFile, "/bin/sh");
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.err, Substituted(c.err, paths)) << c.what;
+    EXPECT_EQ(Slurp(paths[1]), c.file) << c.what;
+    for (size_t i = 1; i < paths.size(); i++) unlink(paths[i].c_str());
+  }
 }
 
 // A reader that goes away (| head) ends the run without a message, in every

@@ -9,7 +9,7 @@ const char kHelpText[] =
     "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME]\n"
     "             [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...\n"
+    "             [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -29,9 +29,10 @@ const char kHelpText[] =
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print qhost's version and exit\n"
     "\n"
-    "The line mode reads the FILEs (- or none: standard input) as Shift_JIS lines\n"
-    "and runs the expressions on each, with line (its bytes, without its ending)\n"
-    "and n (its number over all the FILEs):\n"
+    "The line mode reads the FILEs (- or none: standard input) as lines of CP932,\n"
+    "the Shift_JIS of Windows (iconv -f UTF-8 -t CP932 converts UTF-8 text), and\n"
+    "runs the expressions on each, with line (its bytes, without its ending) and\n"
+    "n (its number over all the FILEs):\n"
     "\n"
     "  --each EXPR    write EXPR's answer for each line, ended as the line was:\n"
     "                 a String as its bytes, an Integer in decimal\n"
@@ -41,9 +42,11 @@ const char kHelpText[] =
     "  --sep TEXT     the separator of --each's answers, a tab by default: TEXT\n"
     "                 in UTF-8, or bytes as in an expression: --sep '&b\"81 41\"'\n"
     "  --utf8         write the Strings in UTF-8, for reading: a tab and a\n"
-    "                 backslash as themselves, each byte that is no printable\n"
-    "                 character as \\xNN\n"
+    "                 backslash as themselves, each byte of a character that\n"
+    "                 has no printable form as \\xNN (the input stays CP932)\n"
     "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
+    "  -s, --no-messages  no message about a FILE that cannot be read, is the\n"
+    "                 output or looks like UTF-8 (the status still tells)\n"
     "  --first-line K the first line's number, 1 unless K: for a part of a file\n"
     "                 that begins at its line K, n and the messages' FILE:LINE\n"
     "                 count from K (a later FILE's LINE from 1); n is an Integer,\n"
@@ -68,9 +71,10 @@ const char kHelpText[] =
     "  qhost --filter 'Q_InStr(1, line, \"ソ\") = 0 And n > 1' FILE\n"
     "\n"
     "Exit status: 0 done; 1 an expression failed, an input could not be read or\n"
-    "the output could not be written; 2 bad usage or a plug-in file that cannot\n"
-    "be loaded.  With --filter, as grep: 0 a line was written, 1 none was, 2 an\n"
-    "error.  The manual page, man qhost, tells more.\n";
+    "the output could not be written; 2 bad usage, a plug-in file that cannot be\n"
+    "loaded, or an input that is the output file.\n"
+    "With --filter, as grep: 0 a line was written, 1 none was, 2 an error.  The\n"
+    "manual page, man qhost, tells more.\n";
 
 const char kVersionText[] = "qhost (QPlugins) " QP_VERSION "\n";
 
@@ -192,6 +196,9 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
       command->utf8 = true;
+    } else if (arg == "-s" || arg == "--no-messages") {
+      if (!noValue()) return false;
+      command->fileMessages = false;
     } else if (arg == "--list") {
       if (!noValue()) return false;
       command->list = true;
@@ -215,15 +222,18 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   if (command->mode == CommandLine::Mode::kExpressions) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
+    if (!command->fileMessages) return Fail("--no-messages goes with --each or --filter", error);
     if (firstLineGiven) return Fail("--first-line goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
-  if (command->echo)
-    return Fail("--echo does not go with " + mode + ", which writes the answers alone", error);
+  const char *const writes = command->mode == CommandLine::Mode::kEach
+                                 ? "which writes the answers alone"
+                                 : "which writes the lines themselves";
+  if (command->echo) return Fail("--echo does not go with " + mode + ", " + writes, error);
   if (command->list) return Fail("--list does not go with " + mode, error);
   if (separatorGiven && command->mode == CommandLine::Mode::kFilter)
-    return Fail("--sep does not go with --filter, which writes the lines themselves", error);
+    return Fail("--sep does not go with --filter, " + std::string(writes), error);
   command->utf8 = command->utf8 || command->hex;
   return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
 }
@@ -235,6 +245,7 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.separator = command.separator;
   lines.utf8 = command.utf8;
   lines.hex = command.hex;
+  lines.fileMessages = command.fileMessages;
   lines.firstLine = command.firstLine;
   lines.label = command.label;
   for (const Source &source : command.sources) {

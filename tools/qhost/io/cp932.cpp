@@ -124,20 +124,27 @@ size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyl
     }
     if (IsLeadByte(b)) {
       if (i + 1 == n && !last) break;  // its second byte may begin the next piece
-      if (i + 1 < n) {
-        const Glyph &glyph = Row(b)[bytes[i + 1]];
-        if (glyph.length) {
-          Append(glyph, out);
-          i += 2;
-          continue;
-        }
+      if (i + 1 == n) {
+        AppendEscape(b, out);  // a lone lead byte
+        i++;
+        continue;
       }
-    } else if (const Glyph &glyph = Row(0)[b]; glyph.length) {
-      Append(glyph, out);
-      i++;
+      // The two bytes are one character, as the plug-ins read them, so a
+      // second byte such as 0x5C is never shown as text of its own.
+      const Glyph &glyph = Row(b)[bytes[i + 1]];
+      if (glyph.length) {
+        Append(glyph, out);
+      } else {
+        AppendEscape(b, out);
+        AppendEscape(bytes[i + 1], out);
+      }
+      i += 2;
       continue;
     }
-    AppendEscape(b, out);  // a lead byte's partner is then read on its own
+    if (const Glyph &glyph = Row(0)[b]; glyph.length)
+      Append(glyph, out);
+    else
+      AppendEscape(b, out);
     i++;
   }
   return i;
