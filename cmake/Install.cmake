@@ -24,6 +24,9 @@ if(TARGET qhost)
   install(FILES tools/qhost/dask/qhost-dask.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 qp_install_documents(${CMAKE_INSTALL_DOCDIR})
+# Said last, as the default prefix (/usr/local) is no place a host looks in.
+install(CODE "message(STATUS \"The plug-in files are in \${CMAKE_INSTALL_PREFIX}/Plugins: \"
+  \"copy them into the host's plug-ins folder\")")
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME QPlugins)
