@@ -46,9 +46,15 @@ struct Answer {
   size_t length = 0;
 };
 
+// Who frees the Strings that a run's calls build: the Host, each released
+// as soon as it is used (and the answer at the next run); or an arena of
+// the running thread's (host/string_arena.h), which the caller clears after
+// each run once it has used the answer, with nothing released in the run.
+enum class Built { kReleased, kInArena };
+
 class Program {
  public:
-  explicit Program(host::Host &host);
+  explicit Program(host::Host &host, Built built = Built::kReleased);
   ~Program();  // releases the literals and the last answer
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
@@ -70,6 +76,16 @@ class Program {
   // without result.
   host::Type type() const { return type_; }
   bool usesNumber() const { return !numberSlots_.empty(); }
+  // Whether a run can fail: the expression holds a join.
+  bool canFail() const { return joins_.size() > 0; }
+
+  // Whether the answer is 0 for every line that does not hold `key`: the
+  // expression is a call of one of the six searches (Q_InStr, Q_InStrB,
+  // Q_InStrComp and their Q_InBack forms) with `line` as its source and a
+  // literal of a byte or more as its find, so that any other answer means
+  // the find was found in the line.  `*folded` when the search ignores the
+  // case of ASCII letters.  False for every other expression.
+  bool SearchesLine(std::string *key, bool *folded) const;
 
   // Runs with `line` and `n` bound (ignored without Bindings::kLine).  The
   // answer is valid until the next run.
@@ -111,6 +127,7 @@ class Program {
   std::vector<HostString> literals_;
   std::vector<std::unique_ptr<Joined>> joins_;
   host::Type type_ = host::Type::kInteger;
+  const bool inArena_;
 };
 
 }  // namespace qhost

@@ -20,6 +20,12 @@
 // --hex (which implies --utf8) follows each with its bytes, "表 [95 5C]".
 // The output is written in large blocks, or line by line to a terminal.
 //
+// With jobs above 1 the input is answered in blocks of whole lines by that
+// many workers at once (line_jobs.h), with the same output, n, messages
+// and status as one worker's; a --filter whose expression is a search of
+// `line` for a literal evaluates only the lines that a search of the whole
+// block finds the literal's bytes in (block_search.h).
+//
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
 // opened or read (a directory among them), or a line longer than a host
@@ -51,6 +57,7 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
+  unsigned jobs = 1;  // the workers
 };
 
 // Runs the line mode on `files`; the output goes to `out`, which is flushed

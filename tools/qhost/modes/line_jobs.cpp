@@ -1,0 +1,380 @@
+#include "tools/qhost/modes/line_jobs.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <inttypes.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tools/qhost/io/lines.h"
+
+namespace qhost {
+
+struct LineJobs::Input {
+  std::string path;  // as given; "-" standard input
+  std::string name;  // as messages name it
+  bool opened = false;
+  int fd = -1;
+  int error = 0;                           // the errno of an open that failed
+  uint64_t blocks = 0;                     // a file's, by its size when opened; 0 for a stream
+  size_t pending = 0;                      // its blocks handed out and not done
+  bool passed = false;                     // no more of its blocks is handed out
+  uint64_t lines = 0;                      // the writer's: its lines written so far, for messages
+  std::atomic<uint64_t> stop{UINT64_MAX};  // no block of it after this one is written
+  std::unique_ptr<StreamBlocks> stream;    // a stream read by the one worker
+  std::unique_ptr<Feed> feed;              // a stream read by a thread of its own
+};
+
+// A stream read ahead by a thread of its own, into buffers that the
+// workers give back when they are done with a block.
+struct LineJobs::Feed {
+  Feed(int fd, const BlockShape &shape, int wake) : blocks(fd, shape, wake) {}
+  StreamBlocks blocks;
+  std::vector<std::unique_ptr<BlockBuffer>> buffers;
+  std::vector<BlockBuffer *> free;
+  std::deque<std::pair<BlockBuffer *, Block>> ready;
+  bool finished = false;  // its last block is read
+  std::thread thread;
+};
+
+LineJobs::Seat::Seat(LineJobs *jobs) : out(Drain{&LineJobs::Flushed, this}), jobs_(*jobs) {}
+
+LineJobs::LineJobs(const std::vector<std::string> &inputs, const JobsSetup &setup, BlockWriter *out,
+                   FILE *err)
+    : setup_(setup), out_(*out), err_(err), numberBase_(setup.firstNumber - 1) {
+  for (const std::string &path : inputs) {
+    inputs_.push_back(std::make_unique<Input>());
+    inputs_.back()->path = path;
+    inputs_.back()->name = path == "-" ? "<stdin>" : path;
+  }
+}
+
+LineJobs::~LineJobs() {
+  Ended();
+  for (auto &input : inputs_) {
+    if (input->feed && input->feed->thread.joinable()) input->feed->thread.join();
+    if (input->fd >= 0 && input->path != "-") close(input->fd);
+  }
+  if (wake_[0] >= 0) {
+    close(wake_[0]);
+    close(wake_[1]);
+  }
+  for (Slot &slot : slots_) free(slot.held);
+  for (auto &spare : spare_) free(spare.first);
+}
+
+const std::atomic<uint64_t> &LineJobs::InputStop(size_t input) const {
+  return inputs_[input]->stop;
+}
+
+void LineJobs::Ended() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ended_) return;
+    ended_ = true;
+  }
+  changed_.notify_all();
+  if (wake_[1] >= 0) {
+    char byte = 0;
+    while (write(wake_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+bool LineJobs::Open(Input &input) {
+  input.opened = true;
+  input.fd = input.path == "-" ? STDIN_FILENO : open(input.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input.fd < 0) {
+    input.error = errno;
+    return false;
+  }
+  // A regular file of a known size is read in blocks by their workers;
+  // standard input, whatever it is, and any other input in turn.
+  struct stat info;
+  if (input.path != "-" && fstat(input.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size > 0) {
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    input.blocks = (size + setup_.shape.blockBytes - 1) / setup_.shape.blockBytes;
+    return true;
+  }
+  if (setup_.jobs < 2) {
+    input.stream = std::make_unique<StreamBlocks>(input.fd, setup_.shape);
+    return true;
+  }
+  if (wake_[0] < 0 && pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+  input.feed = std::make_unique<Feed>(input.fd, setup_.shape, wake_[0]);
+  Feed &feed = *input.feed;
+  for (unsigned i = 0; i < setup_.jobs + 2; i++) {
+    feed.buffers.push_back(std::make_unique<BlockBuffer>());
+    feed.free.push_back(feed.buffers.back().get());
+  }
+  feed.thread = std::thread(&LineJobs::Feeding, this, &feed);
+  return true;
+}
+
+void LineJobs::Feeding(Feed *feed) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!feed->finished) {
+    while (feed->free.empty() && !ended_) changed_.wait(lock);
+    if (ended_) return;
+    BlockBuffer *buffer = feed->free.back();
+    feed->free.pop_back();
+    lock.unlock();
+    Block block = feed->blocks.Next(buffer);
+    lock.lock();
+    feed->ready.emplace_back(buffer, block);
+    feed->finished = block.after != Block::After::kMore;
+    changed_.notify_all();
+  }
+}
+
+void LineJobs::Passed(Input &input) {
+  input.passed = true;
+  nextInput_++;
+  nextBlock_ = 0;
+  if (input.pending == 0 && !input.feed && input.fd >= 0 && input.path != "-") {
+    close(input.fd);
+    input.fd = -1;
+  }
+}
+
+void LineJobs::Spawn() {
+  if (spawned_ || setup_.jobs < 2) return;
+  spawned_ = true;
+  for (unsigned i = 1; i < setup_.jobs; i++) threads_.emplace_back(work_, context_, this);
+}
+
+bool LineJobs::Take(Seat *seat, Piece *piece) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (ended_ || nextInput_ == inputs_.size() || nextSeq_ > stopAt_) return false;
+    // No block is handed out far ahead of the one being written.
+    if (nextSeq_ >= turn_ + 2 * uint64_t{setup_.jobs}) {
+      changed_.wait(lock);
+      continue;
+    }
+    const size_t index = nextInput_;
+    Input &input = *inputs_[index];
+    Block block;
+    seat->streamed_ = nullptr;
+    if (!input.opened && !Open(input)) {
+      // The open's failure is a block of no lines, ended by a failed read.
+      block.after = Block::After::kReadError;
+      block.error = input.error;
+      Passed(input);
+    } else if (input.stop != UINT64_MAX) {  // a block before ended it
+      Passed(input);
+      continue;
+    } else if (input.blocks > 0) {
+      if (nextBlock_ == input.blocks) {
+        Passed(input);
+        continue;
+      }
+      const uint64_t number = nextBlock_++;
+      const bool last = nextBlock_ == input.blocks;
+      if (!last || nextInput_ + 1 < inputs_.size()) Spawn();
+      const uint64_t seq = nextSeq_++;
+      slots_.emplace_back();
+      slots_.back().seq = seq;
+      slots_.back().input = index;
+      input.pending++;
+      lock.unlock();
+      block = ReadFileBlock(input.fd, number, last, setup_.shape, &seat->own_);
+      *piece = Piece{seq, index, block, 0};
+      seat->seq_ = seq;
+      seat->input_ = index;
+      Counted(seq, block, lock);
+      piece->first = At(seq).first;
+      return true;
+    } else if (input.feed) {
+      Feed &feed = *input.feed;
+      if (feed.ready.empty()) {  // the block is being read: all may change meanwhile
+        changed_.wait(lock);
+        continue;
+      }
+      seat->streamed_ = feed.ready.front().first;
+      block = feed.ready.front().second;
+      feed.ready.pop_front();
+      if (!feed.ready.empty() || !feed.finished) Spawn();
+      if (block.after != Block::After::kMore) Passed(input);
+    } else {
+      // The one worker reads the stream itself.
+      block = input.stream->Next(&seat->own_);
+      if (block.after != Block::After::kMore) Passed(input);
+    }
+    const uint64_t seq = nextSeq_++;
+    slots_.emplace_back();
+    slots_.back().seq = seq;
+    slots_.back().input = index;
+    input.pending++;
+    *piece = Piece{seq, index, block, 0};
+    seat->seq_ = seq;
+    seat->input_ = index;
+    lock.unlock();
+    Counted(seq, block, lock);
+    piece->first = At(seq).first;
+    return true;
+  }
+}
+
+// Records what followed the block's lines and, with countFirst, counts
+// them and waits until the blocks before are counted.  Takes the lock.
+void LineJobs::Counted(uint64_t seq, const Block &block, std::unique_lock<std::mutex> &lock) {
+  uint64_t lines = 0;
+  if (setup_.countFirst && block.length > 0)
+    lines = CountLfs(block.text, block.length) + (block.text[block.length - 1] != '\n');
+  lock.lock();
+  Slot &slot = At(seq);
+  slot.after = block.after;
+  slot.error = block.error;
+  Input &input = *inputs_[slot.input];
+  if (block.after == Block::After::kReadError || block.after == Block::After::kTooLong)
+    input.stop = std::min(input.stop.load(), seq);
+  if (!setup_.countFirst) return;
+  slot.counted = true;
+  slot.lines = lines;
+  // Every block is counted before it is done, and written after it is
+  // done, so the blocks from counted_ on are all still held.
+  while (counted_ < nextSeq_ && At(counted_).counted) {
+    Slot &next = At(counted_);
+    next.first = numberBase_ + 1;
+    next.numbered = true;
+    if (!Dropped(next.seq, next.input)) numberBase_ += next.lines;
+    counted_++;
+  }
+  changed_.notify_all();
+  while (!slot.numbered && !Dropped(seq, slot.input)) changed_.wait(lock);
+}
+
+void LineJobs::Done(Seat *seat, const Piece &piece, const Outcome &outcome) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot &slot = At(piece.seq);
+  slot.outcome = outcome;
+  slot.done = true;
+  if (outcome.failed && piece.seq < stopAt_) stopAt_ = piece.seq;
+  Input &input = *inputs_[piece.input];
+  input.pending--;
+  if (input.passed && input.pending == 0 && input.blocks > 0 && input.fd >= 0) {
+    close(input.fd);
+    input.fd = -1;
+  }
+  if (seat->streamed_) {
+    input.feed->free.push_back(seat->streamed_);
+    seat->streamed_ = nullptr;
+    changed_.notify_all();
+  }
+  if (Dropped(piece.seq, piece.input)) seat->out.Forget();
+  if (piece.seq != turn_) {
+    // Held for its turn; the writer goes on in a spare block.
+    char *next = nullptr;
+    size_t room = 0;
+    if (!spare_.empty()) {
+      next = spare_.back().first;
+      room = spare_.back().second;
+      spare_.pop_back();
+    }
+    slot.held = seat->out.Hand(next, room, &slot.heldBytes, &slot.heldRoom);
+    return;
+  }
+  lock.unlock();
+  WriteOut(slot, seat->out.held(), seat->out.used());
+  seat->out.Forget();
+  Finish(slot);
+  lock.lock();
+  Advance(lock);
+}
+
+// The turn passes from the block just written to the next; each next block
+// already done is written here and now.
+void LineJobs::Advance(std::unique_lock<std::mutex> &lock) {
+  for (;;) {
+    Slot &written = slots_.front();
+    if (written.held) spare_.emplace_back(written.held, written.heldRoom);
+    slots_.pop_front();
+    turn_++;
+    changed_.notify_all();
+    if (slots_.empty() || !slots_.front().done) return;
+    Slot &next = slots_.front();
+    lock.unlock();
+    WriteOut(next, next.held, next.heldBytes);
+    Finish(next);
+    lock.lock();
+  }
+}
+
+bool LineJobs::Flushed(void *context, const char *bytes, size_t n, size_t held) {
+  Seat &seat = *static_cast<Seat *>(context);
+  LineJobs &jobs = seat.jobs_;
+  std::unique_lock<std::mutex> lock(jobs.mutex_);
+  if (jobs.Dropped(seat.seq_, seat.input_)) return true;  // never to be written
+  if (seat.seq_ != jobs.turn_) {
+    if (held <= kHeldBytes) return false;
+    while (seat.seq_ != jobs.turn_ && !jobs.Dropped(seat.seq_, seat.input_))
+      jobs.changed_.wait(lock);
+    if (jobs.Dropped(seat.seq_, seat.input_)) return true;
+  }
+  Slot &slot = jobs.At(seat.seq_);
+  lock.unlock();
+  jobs.WriteOut(slot, bytes, n);
+  return true;
+}
+
+void LineJobs::WriteOut(Slot &slot, const char *bytes, size_t n) {
+  if (Dropped(slot.seq, slot.input)) return;
+  // A line after one without an ending (the last of an earlier file) is
+  // set apart from it by an LF.
+  if (!slot.begun && (n > 0 || (slot.done && slot.outcome.wroteLine))) {
+    slot.begun = true;
+    if (open_) out_.WriteThrough("\n", 1);
+    open_ = false;
+  }
+  if (n > 0) out_.WriteThrough(bytes, n);
+  if (out_.state() != BlockWriter::State::kOpen) Ended();
+}
+
+void LineJobs::Finish(Slot &slot) {
+  if (Dropped(slot.seq, slot.input)) return;
+  Input &input = *inputs_[slot.input];
+  const Outcome &outcome = slot.outcome;
+  if (outcome.wroteLine) {
+    open_ = outcome.endsOpen;
+    wrote_ = true;
+  }
+  const char *name = input.name.c_str();
+  if (outcome.failed) {
+    fprintf(err_, "qhost: %s:%" PRIu64 ": %s\n", name, input.lines + outcome.lines + 1,
+            outcome.message.c_str());
+    failed_ = true;
+    Ended();
+    return;
+  }
+  input.lines += outcome.lines;
+  if (slot.after == Block::After::kReadError) {
+    fprintf(err_, "qhost: cannot read %s: %s\n", name, strerror(slot.error));
+    failed_ = true;
+  } else if (slot.after == Block::After::kTooLong) {
+    fprintf(err_,
+            "qhost: %s:%" PRIu64
+            ": the line is longer than a host string holds (2147483647 bytes); the rest of the "
+            "file is not read\n",
+            name, input.lines + 1);
+    failed_ = true;
+  }
+}
+
+void LineJobs::Run(void (*work)(void *context, LineJobs *jobs), void *context) {
+  work_ = work;
+  context_ = context;
+  work(context, this);
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads.swap(threads_);
+  }
+  for (std::thread &thread : threads) thread.join();
+}
+
+}  // namespace qhost
