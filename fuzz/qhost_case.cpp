@@ -120,8 +120,7 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
       host::Host::SetThreadArena(nullptr);
     }
   } unset{arena};
-  qhost::Program program(catalog.Host(), qhost::Built::kInArena),
-      line(catalog.Host(), qhost::Built::kInArena);
+  qhost::Program program(catalog.Host(), &arena), line(catalog.Host(), &arena);
   qhost::EvalError error;
   if (!program.Compile(catalog, expr, qhost::Bindings::kLine, &error))
     return Unclear("--each check", text, error.column, error.message);

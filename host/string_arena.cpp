@@ -45,6 +45,19 @@ HostString StringArena::MakeElsewhere(const void *bytes, size_t n) {
   return Make(bytes, static_cast<int32_t>(n));
 }
 
+HostString StringArena::MakePlaced(const void *bytes, size_t n) {
+  const Place place = place_;
+  place_ = {nullptr, nullptr};
+  unsigned char *text = place.room(place.context, n);
+  if (!text) return Make(bytes, static_cast<int32_t>(n));
+  // The record alone from the arena: a string's footprint without its text.
+  HostString s = Make(nullptr, 0);
+  s->buffer = text - 1;
+  s->length = static_cast<intptr_t>(n);
+  if (n) memcpy(text, bytes, n);
+  return s;
+}
+
 void StringArena::ClearAll() {
   for (HostString s : own_) {
     free(const_cast<unsigned char *>(s->buffer));

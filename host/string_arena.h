@@ -31,6 +31,15 @@ namespace host {
 
 class StringArena {
  public:
+  // Room that a caller offers for a string's text outside the arena (qhost
+  // offers the end of its output, where the answer is to be written): room
+  // gives where n bytes of text may go, with a byte before them that may be
+  // read, or null to decline.
+  struct Place {
+    unsigned char *(*room)(void *context, size_t n);
+    void *context;
+  };
+
   StringArena() = default;
   ~StringArena();  // frees every string and block
   StringArena(const StringArena &) = delete;
@@ -42,6 +51,7 @@ class StringArena {
   // current block has room: a line's few short answers take no call.
   HostString Make(const void *bytes, int32_t length) {
     const size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    if (place_.room) return MakePlaced(bytes, n);
     const size_t need = Footprint(n);
     if (need > room_) return MakeElsewhere(bytes, n);
     unsigned char *piece = next_;
@@ -53,6 +63,12 @@ class StringArena {
     Unpoison(buffer, n + 1);
     return Laid(s, buffer, bytes, n);
   }
+
+  // Makes the next string that Make makes, and that one only, with its text
+  // in the room that `place` gives (its buffer byte the byte before, which
+  // is not written), or in the arena when it gives none; its record is the
+  // arena's.  A place of null rooms takes back one not used.
+  void PlaceNext(Place place) { place_ = place; }
 
   // Frees every string made since the last Clear; the blocks stay for the
   // next strings.
@@ -86,6 +102,7 @@ class StringArena {
     return s;
   }
   HostString MakeElsewhere(const void *bytes, size_t n);  // in a next block, or its own
+  HostString MakePlaced(const void *bytes, size_t n);
   void Restart() {  // strings from the first block's start again
     current_ = 0;
     next_ = blocks_.empty() ? nullptr : blocks_[0];
@@ -98,6 +115,7 @@ class StringArena {
   unsigned char *next_ = nullptr;  // the current block's room: next_[0, room_)
   size_t room_ = 0;
   std::vector<HostString> own_;  // the strings with allocations of their own
+  Place place_{nullptr, nullptr};
 };
 
 }  // namespace host

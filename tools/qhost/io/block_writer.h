@@ -56,6 +56,17 @@ class BlockWriter {
   // to be written.
   void Close();
 
+  // Room for n bytes at end(), the byte before it being output already,
+  // for a text to be made right there and then taken with Commit (nothing
+  // else may be appended in between); null when there is none without a
+  // new block.
+  char *RoomAtEnd(size_t n) {
+    if (n > capacity_ - used_) Flush();
+    return used_ > 0 && n <= capacity_ - used_ ? block_ + used_ : nullptr;
+  }
+  const char *end() const { return block_ + used_; }
+  void Commit(size_t n) { used_ += n; }
+
   // Writes bytes[0, n) at once, after what the block holds: for a writer on
   // a descriptor, which drains hand their blocks to.
   void WriteThrough(const char *bytes, size_t n);

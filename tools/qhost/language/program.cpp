@@ -34,7 +34,7 @@ size_t LengthOf(HostString s) { return s ? static_cast<size_t>(s->length) : 0; }
 
 }  // namespace
 
-Program::Program(host::Host &host, Built built) : host_(host), inArena_(built == Built::kInArena) {}
+Program::Program(host::Host &host, host::StringArena *arena) : host_(host), arena_(arena) {}
 
 Program::~Program() {
   Release(0, slots_.size());
@@ -203,7 +203,7 @@ bool Program::SearchesLine(std::string *key, bool *folded) const {
 }
 
 void Program::Release(size_t from, size_t to) {
-  if (inArena_) return;  // the caller clears the arena
+  if (arena_) return;  // the caller clears the arena
   for (size_t i = from; i < to; i++) {
     if (!built_[i]) continue;
     host_.Release(slots_[i].string);
@@ -261,7 +261,10 @@ bool Program::Run(HostString line, int32_t n, Answer *answer) {
       continue;
     }
     HostString made = nullptr;
+    const bool placed = place_.room && step.into == 0;  // the answer
+    if (placed) arena_->PlaceNext(place_);
     int32_t number = host_.CallPrepared(step.method, &slots_[step.first], step.count, &made);
+    if (placed) arena_->PlaceNext({nullptr, nullptr});
     if (step.takesBuilt) Release(step.first, step.first + step.count);
     slots_[step.into] = step.method->signature.result == host::Type::kInteger
                             ? host::Argument::Int(number)

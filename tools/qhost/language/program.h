@@ -46,16 +46,20 @@ struct Answer {
   size_t length = 0;
 };
 
-// Who frees the Strings that a run's calls build: the Host, each released
-// as soon as it is used (and the answer at the next run); or an arena of
-// the running thread's (host/string_arena.h), which the caller clears after
-// each run once it has used the answer, with nothing released in the run.
-enum class Built { kReleased, kInArena };
-
 class Program {
  public:
-  explicit Program(host::Host &host, Built built = Built::kReleased);
+  // Without an arena the Strings that a run's calls build are the Host's,
+  // each released as soon as it is used (the answer at the next run).  With
+  // one, the running thread's (host/string_arena.h, Host::SetThreadArena),
+  // they are the arena's, and nothing is released in a run: the caller
+  // clears the arena after each run, once it has used the answer.
+  explicit Program(host::Host &host, host::StringArena *arena = nullptr);
   ~Program();  // releases the literals and the last answer
+
+  // With an arena: the answer, when the expression's last call builds it,
+  // is made where `place` says (StringArena::PlaceNext), for a caller that
+  // writes it out from there.
+  void PlaceAnswer(host::StringArena::Place place) { place_ = place; }
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 
@@ -127,7 +131,8 @@ class Program {
   std::vector<HostString> literals_;
   std::vector<std::unique_ptr<Joined>> joins_;
   host::Type type_ = host::Type::kInteger;
-  const bool inArena_;
+  host::StringArena *const arena_;
+  host::StringArena::Place place_{nullptr, nullptr};
 };
 
 }  // namespace qhost

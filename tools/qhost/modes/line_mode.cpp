@@ -21,12 +21,13 @@ namespace {
 using Programs = std::vector<std::unique_ptr<Program>>;
 
 // Parses and checks every expression, each bad one reported to `err` (when
-// given); false when there was one.  The programs' strings are made in the
-// running thread's arena.
-bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *programs, FILE *err) {
+// given); false when there was one.  The programs' strings are made in
+// `arena`, the running thread's, when given.
+bool Prepare(const Catalog &catalog, const LineOptions &options, host::StringArena *arena,
+             Programs *programs, FILE *err) {
   bool good = true;
   for (const LineOptions::Expression &e : options.expressions) {
-    programs->push_back(std::make_unique<Program>(catalog.Host(), Built::kInArena));
+    programs->push_back(std::make_unique<Program>(catalog.Host(), arena));
     Program &program = *programs->back();
     size_t end = 0;
     EvalError error;
@@ -98,10 +99,13 @@ class Worker {
         filter_(options_.mode == LineOptions::Mode::kFilter),
         jobs_(jobs),
         seat_(&jobs) {
-    Prepare(shared.catalog, options_, &programs_, nullptr);  // checked before, and reported
+    Prepare(shared.catalog, options_, &arena_, &programs_, nullptr);  // checked and reported before
     answers_.resize(programs_.size());
     usesNumber_ = UsesNumber(programs_);
     search_ = FilterSearch(options_, programs_);
+    // The first answer, written as it is, is made right where it is written.
+    if (!filter_ && !options_.utf8 && !programs_.empty())
+      programs_[0]->PlaceAnswer({&Worker::Room, &seat_.out});
   }
 
   void Run() {
@@ -182,6 +186,8 @@ class Worker {
         const Answer &a = answers_[i];
         if (a.type == host::Type::kInteger)
           out.AppendDecimal(a.integer);
+        else if (a.text && a.text == reinterpret_cast<const unsigned char *>(out.end()))
+          out.Commit(a.length);  // placed
         else
           Text(a.text, a.length);
       }
@@ -201,6 +207,10 @@ class Worker {
       seat_.out.Append(text, length);
   }
 
+  static unsigned char *Room(void *out, size_t n) {
+    return reinterpret_cast<unsigned char *>(static_cast<BlockWriter *>(out)->RoomAtEnd(n));
+  }
+
   static void Fail(const std::string &message, Outcome *outcome) {
     outcome->failed = true;
     outcome->message = message;
@@ -210,11 +220,11 @@ class Worker {
   const bool terminal_, filter_;
   LineJobs &jobs_;
   LineJobs::Seat seat_;
+  host::StringArena arena_;
   Programs programs_;
   std::vector<Answer> answers_;
   bool usesNumber_ = false;
   std::unique_ptr<BlockSearch> search_;
-  host::StringArena arena_;
   HostStringRecord record_{};
 };
 
@@ -244,7 +254,7 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
   JobsSetup setup;
   {
     Programs programs;
-    if (!Prepare(catalog, options, &programs, err)) return filter ? kFilterError : kFailed;
+    if (!Prepare(catalog, options, nullptr, &programs, err)) return filter ? kFilterError : kFailed;
     setup.countFirst = UsesNumber(programs);
   }
   setup.jobs = options.jobs > 0 ? options.jobs : 1;
