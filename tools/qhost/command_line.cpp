@@ -115,7 +115,7 @@ const char *ModeName(CommandLine::Mode mode) {
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error) {
   *command = CommandLine{};
-  std::string separator;
+  std::string separator, jobsGiven;  // jobsGiven: -j or --jobs, as written
   bool separatorGiven = false, optionsEnd = false;
   size_t expressions = 0;
   for (size_t i = 0; i < args.size(); i++) {
@@ -165,6 +165,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
         return Fail(arg + ": '" + value + "' is not a number of jobs from 1 to " +
                         std::to_string(kMostJobs),
                     error);
+      jobsGiven = arg;
     } else if (arg == "--plugin") {
       if (!takeValue()) return Fail("--plugin needs a file", error);
       command->plugins.push_back(value);
@@ -194,7 +195,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   if (command->mode == CommandLine::Mode::kExpressions) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
-    if (command->jobs) return Fail("--jobs goes with --each or --filter", error);
+    if (!jobsGiven.empty()) return Fail(jobsGiven + " goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
