@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/input_blocks.h"
@@ -29,7 +31,7 @@ int Lengthening(const qhost::Expr &expr) {
   for (const qhost::Expr &part : expr.parts) inner = std::max(inner, Lengthening(part));
   if (expr.kind != qhost::Expr::kCall) return inner;
   for (const char *name : kNames) {
-    if (strcasecmp(name, expr.name.c_str()) == 0) return inner + 1;
+    if (strcasecmp(name, expr.text.c_str()) == 0) return inner + 1;
   }
   return inner;
 }
@@ -70,10 +72,42 @@ std::string Expressions(const qhost::Catalog &catalog, const std::string &text) 
   return "";
 }
 
+qhost::Expr Binary(qhost::Expr left, qhost::Operator op, qhost::Expr right) {
+  qhost::Expr chain;
+  chain.kind = qhost::Expr::kCompare;
+  right.before = op;
+  chain.parts.push_back(std::move(left));
+  chain.parts.push_back(std::move(right));
+  return chain;
+}
+
+// The comparisons of a String `expr` with the line, each beside the same
+// comparison of Q_StrComp(expr, line, 0) with 0, which must answer alike:
+// programs 2k and 2k + 1.
+bool Orders(const qhost::Catalog &catalog, const qhost::Expr &expr, host::StringArena *arena,
+            std::vector<std::unique_ptr<qhost::Program>> *programs) {
+  qhost::Expr line, zero, mode, call;
+  line.kind = qhost::Expr::kVariable;
+  line.variable = qhost::kLineText;
+  zero.kind = mode.kind = qhost::Expr::kInteger;
+  call.kind = qhost::Expr::kCall;
+  call.text = "Q_StrComp";
+  call.parts = {expr, line, mode};
+  for (qhost::Operator op : {qhost::Operator::kLess, qhost::Operator::kEqual}) {
+    for (const qhost::Expr &ours : {Binary(expr, op, line), Binary(call, op, zero)}) {
+      programs->push_back(std::make_unique<qhost::Program>(catalog.Host(), arena));
+      qhost::EvalError error;
+      if (!programs->back()->Compile(catalog, ours, qhost::Bindings::kLine, &error)) return false;
+    }
+  }
+  return true;
+}
+
 // Runs `line` and `program` on every line of `block`, as the line mode
 // does (their strings in the thread's arena, cleared line by line), and
 // appends each line with its ending to *rejoined.  A fault, or "".
 std::string OnLines(const qhost::Block &block, qhost::Program &line, qhost::Program *program,
+                    const std::vector<std::unique_ptr<qhost::Program>> &orders,
                     host::StringArena &arena, int32_t *n, std::string *rejoined) {
   qhost::LineCursor lines(block.text, block.length);
   qhost::Line got;
@@ -92,6 +126,13 @@ std::string OnLines(const qhost::Block &block, qhost::Program &line, qhost::Prog
       return "line " + std::to_string(*n) + ": `line` gave another text";
     if (program && !program->Run(&record, *n, &answer))
       return "line " + std::to_string(*n) + ": no answer";
+    for (size_t k = 0; k + 1 < orders.size(); k += 2) {
+      qhost::Answer ours, strcomp;
+      if (orders[k]->Run(&record, *n, &ours) && orders[k + 1]->Run(&record, *n, &strcomp) &&
+          ours.integer != strcomp.integer)
+        return "line " + std::to_string(*n) + ": a comparison with the line answers " +
+               std::to_string(ours.integer) + ", Q_StrComp's " + std::to_string(strcomp.integer);
+    }
   }
   return "";
 }
@@ -129,6 +170,9 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
       !line.Compile(catalog, identity, qhost::Bindings::kLine, &error))
     return "the expression line does not parse";
   qhost::Program *evaluated = Lengthening(expr) <= kMostLengthening ? &program : nullptr;
+  std::vector<std::unique_ptr<qhost::Program>> orders;
+  if (evaluated && program.type() == host::Type::kString && !Orders(catalog, expr, &arena, &orders))
+    return "a String's comparisons with the line do not compile";
   qhost::BlockShape shape;
   shape.blockBytes = block;
 
@@ -146,7 +190,7 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
          fault.empty() && after == qhost::Block::After::kMore;) {
       qhost::Block got = blocks.Next(&buffer);
       after = got.after;
-      fault = OnLines(got, line, evaluated, arena, &n, &rejoined);
+      fault = OnLines(got, line, evaluated, orders, arena, &n, &rejoined);
       if (after == qhost::Block::After::kReadError || after == qhost::Block::After::kTooLong)
         fault = "the stream's block " + std::to_string(n) + " ended in a fault";
     }
@@ -169,7 +213,7 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
           got.after == qhost::Block::After::kTooLong)
         fault = "the file's block " + std::to_string(i) + " ended in a fault";
       else
-        fault = OnLines(got, line, nullptr, arena, &n, &rejoined);
+        fault = OnLines(got, line, nullptr, {}, arena, &n, &rejoined);
     }
   }
   close(fd);

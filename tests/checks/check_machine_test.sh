@@ -9,6 +9,7 @@ check=${1:?usage: check_machine_test.sh MACHINE_CHECK}
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 failures=0
+unset QP_MACHINE_CHECK  # the cases below set it where they need it
 
 # A fresh machine for each case: /dev/null stands for a device, a temporary
 # folder with the stage's own folder in it, a home with a cache and a clone.
@@ -53,6 +54,12 @@ expect fail "$top/m/dev-null is no longer a character device" "a device replaced
 fresh
 echo x >"$top/m/tmp/left"
 expect fail "$top/m/tmp/left" "a file left in a temporary folder"
+
+fresh
+mkdir "$top/m/tmp/runner"
+machine --mark
+mkdir "$top/m/tmp/runner/job"; echo x >"$top/m/tmp/runner/job/out"
+expect pass "" "a folder that was there before filling (another program's)"
 
 fresh
 echo x >"$top/m/shm/segment"

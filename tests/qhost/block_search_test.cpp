@@ -39,7 +39,8 @@ TEST(QhostBlockSearch, FindsTheFirstByteMatchFromEveryStart) {
     for (char &c : text) c = alphabet[random() % sizeof alphabet];
     // Keys of one to six bytes, and some longer than the folded search
     // compares (BlockSearch::kCompared).
-    const size_t m = round % 10 == 9 ? qhost::BlockSearch::kCompared + random() % 8 : 1 + random() % 6;
+    const size_t m =
+        round % 10 == 9 ? qhost::BlockSearch::kCompared + random() % 8 : 1 + random() % 6;
     std::string key(m, ' ');
     for (char &c : key) c = alphabet[random() % 6];
     if (round % 10 == 9 && text.size() > m) text.replace(random() % (text.size() - m), m, key);

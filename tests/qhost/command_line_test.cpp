@@ -27,11 +27,14 @@ std::string Picture(const CommandLine &c) {
   if (c.echo) s += " echo";
   if (c.hex) s += " hex";
   if (c.utf8) s += " utf8";
+  if (!c.fileMessages) s += " no-messages";
   if (c.jobs) s += " jobs:" + std::to_string(c.jobs);
   for (const std::string &p : c.plugins) s += " plugin:" + p;
   for (const Source &source : c.sources)
     s += source.kind == Source::kFile ? " f:" + source.text
                                       : " e[" + source.where + "]:" + source.text;
+  if (c.firstLine != 1) s += " first:" + std::to_string(c.firstLine);
+  if (c.label != "<stdin>") s += " label:" + c.label;
   s += " sep:";
   for (unsigned char b : c.separator) {
     char hex[4];
@@ -55,12 +58,22 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"--each", "line", "-e", "n", "f"}, "run each e[--each]:line e[-e 1]:n f:f sep:09"},
       {{"--each=Q_Mid(line, 1, 1)"}, "run each e[--each]:Q_Mid(line, 1, 1) sep:09"},
       {{"--filter", "1", "--hex"}, "run filter hex utf8 e[--filter]:1 sep:09"},  // --hex: UTF-8 too
-      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},   // in CP932
+      {{"-s", "--each", "line"}, "run each no-messages e[--each]:line sep:09"},
+      {{"--filter", "1", "--no-messages"}, "run filter no-messages e[--filter]:1 sep:09"},
+      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},  // in CP932
       {{"--each", "line", "--utf8", "--sep", "、"}, "run each utf8 e[--each]:line sep:E38081"},
       {{"--each", "line", "--sep", "&b\"00 5c\""}, "run each e[--each]:line sep:005C"},
       {{"--each", "line", "--sep", "&B\"\""}, "run each e[--each]:line sep:"},
       {{"--each", "line", "--sep", ",", "--sep", ";"},
-       "run each e[--each]:line sep:3B"},                                       // the last
+       "run each e[--each]:line sep:3B"},  // the last
+      {{"--each", "n", "--first-line", "1"}, "run each e[--each]:n sep:09"},
+      {{"--filter", "1", "--first-line=2147483647"},
+       "run filter e[--filter]:1 first:2147483647 sep:09"},
+      {{"--each", "n", "--first-line", "0000000042"}, "run each e[--each]:n first:42 sep:09"},
+      {{"--each", "n", "--first-line", "9223372036854775807"},
+       "run each e[--each]:n first:9223372036854775807 sep:09"},
+      {{"--label", "x.bas"}, "run expressions label:x.bas sep:09"},
+      {{"--each", "n", "--label=", "-"}, "run each e[--each]:n f:- label: sep:09"},
       {{"-e", "1", "--help", "--bogus"}, "help expressions e[-e 1]:1 sep:09"},  // where it stands
       {{"-h"}, "help expressions sep:09"},
       {{"-V"}, "version expressions sep:09"},
@@ -95,9 +108,31 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--echo=", "-e", "1"}, "--echo takes no value"},
       {{"--sep", ","}, "--sep goes with --each"},
       {{"--utf8"}, "--utf8 goes with --each or --filter"},
+      {{"-s", "-e", "1"}, "--no-messages goes with --each or --filter"},
+      {{"--each", "1", "--no-messages=no"}, "--no-messages takes no value"},
+      {{"--each", "n", "--first-line"}, "--first-line needs a line number"},
+      {{"--first-line", "5", "-e", "1"}, "--first-line goes with --each or --filter"},
+      {{"--each", "n", "--first-line", "0"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '0'"},
+      {{"--each", "n", "--first-line", "9223372036854775808"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '9223372036854775808'"},
+      {{"--each", "n", "--first-line", "99999999999999999999"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not "
+       "'99999999999999999999'"},
+      {{"--each", "n", "--first-line=-1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '-1'"},
+      {{"--each", "n", "--first-line", "+1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '+1'"},
+      {{"--each", "n", "--first-line", " 1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not ' 1'"},
+      {{"--each", "n", "--first-line="},
+       "--first-line takes a line number from 1 to 9223372036854775807, not ''"},
+      {{"--label"}, "--label needs a name"},
       {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
       {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
       {{"--each", "1", "--echo"}, "--echo does not go with --each, which writes the answers alone"},
+      {{"--filter", "1", "--echo"},
+       "--echo does not go with --filter, which writes the lines themselves"},
       {{"--list", "--filter", "1"}, "--list does not go with --filter"},
       {{"--filter", "1", "--sep", ","},
        "--sep does not go with --filter, which writes the lines themselves"},

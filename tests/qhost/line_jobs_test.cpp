@@ -68,7 +68,8 @@ std::string Slurp(int fd) {
   std::string s;
   char buffer[4096];
   lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) s.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    s.append(buffer, static_cast<size_t>(n));
   return s;
 }
 
@@ -108,7 +109,8 @@ Answered Plain(const std::vector<std::string> &paths, const std::vector<std::str
   for (size_t f = 0; f < paths.size(); f++) {
     if (contents[f] == "(missing)" || contents[f] == "(folder)") {
       run.err += "qhost: cannot read " + paths[f] + ": " +
-                 (contents[f] == "(missing)" ? "No such file or directory" : "Is a directory") + "\n";
+                 (contents[f] == "(missing)" ? "No such file or directory" : "Is a directory") +
+                 "\n";
       run.failed = true;
       continue;
     }

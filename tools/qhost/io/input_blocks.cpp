@@ -168,6 +168,7 @@ Block Made(const Filling &filling, size_t first, size_t end, Block::After after)
   Block block;
   if (filling.buffered()) block.text = filling.data() + first;
   block.length = end - first;
+  block.more = filling.have() - end;
   block.after = after;
   if (after == Block::After::kReadError) block.error = filling.error();
   return block;

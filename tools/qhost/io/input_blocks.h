@@ -47,9 +47,11 @@ class BlockBuffer {
 };
 
 struct Block {
-  // The block's lines, each with its ending; text[-1] is readable.
+  // The block's lines, each with its ending; text[-1] is readable, and so
+  // are the `more` bytes read after them: with the lines, the input as far
+  // as it was read.
   const unsigned char *text = nullptr;
-  size_t length = 0;
+  size_t length = 0, more = 0;
   // What follows the lines: more of the file (kMore), nothing (kEnd), a
   // read that failed (kReadError, errno in `error`) or a line longer than
   // the limit (kTooLong); the file is read no further after any but kMore.

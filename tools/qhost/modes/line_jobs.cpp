@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "tools/qhost/io/lines.h"
+#include "tools/qhost/io/looks_like_utf8.h"
 
 namespace qhost {
 
@@ -22,6 +23,8 @@ struct LineJobs::Input {
   uint64_t blocks = 0;                     // a file's, by its size when opened; 0 for a stream
   size_t pending = 0;                      // its blocks handed out and not done
   bool passed = false;                     // no more of its blocks is handed out
+  bool refused = false;                    // the output's own file: not read
+  bool started = false;                    // its first block was handed out
   uint64_t lines = 0;                      // the writer's: its lines written so far, for messages
   std::atomic<uint64_t> stop{UINT64_MAX};  // no block of it after this one is written
   std::unique_ptr<StreamBlocks> stream;    // a stream read by the one worker
@@ -44,12 +47,18 @@ LineJobs::Seat::Seat(LineJobs *jobs) : out(Drain{&LineJobs::Flushed, this}), job
 
 LineJobs::LineJobs(const std::vector<std::string> &inputs, const JobsSetup &setup, BlockWriter *out,
                    FILE *err)
-    : setup_(setup), out_(*out), err_(err), numberBase_(setup.firstNumber - 1) {
+    : setup_(setup),
+      out_(*out),
+      err_(err),
+      numberBase_(setup.firstNumber - 1),
+      output_(OutputFileOf(out->fd())) {
   for (const std::string &path : inputs) {
     inputs_.push_back(std::make_unique<Input>());
     inputs_.back()->path = path;
-    inputs_.back()->name = path == "-" ? "<stdin>" : path;
+    inputs_.back()->name = path == "-" ? setup.label : path;
   }
+  // The first input may be a part of a file that begins at its line K.
+  if (!inputs_.empty()) inputs_[0]->lines = setup.firstNumber - 1;
 }
 
 LineJobs::~LineJobs() {
@@ -90,6 +99,10 @@ bool LineJobs::Open(Input &input) {
   if (input.fd < 0) {
     input.error = errno;
     return false;
+  }
+  if (IsTheOutput(input.fd, output_)) {
+    input.refused = true;
+    return true;
   }
   // A regular file of a known size is read in blocks by their workers;
   // standard input, whatever it is, and any other input in turn.
@@ -160,10 +173,14 @@ bool LineJobs::Take(Seat *seat, Piece *piece) {
     Input &input = *inputs_[index];
     Block block;
     seat->streamed_ = nullptr;
+    bool refused = false;
     if (!input.opened && !Open(input)) {
       // The open's failure is a block of no lines, ended by a failed read.
       block.after = Block::After::kReadError;
       block.error = input.error;
+      Passed(input);
+    } else if (input.refused) {  // a block of no lines that says so
+      refused = true;
       Passed(input);
     } else if (input.stop != UINT64_MAX) {  // a block before ended it
       Passed(input);
@@ -186,7 +203,7 @@ bool LineJobs::Take(Seat *seat, Piece *piece) {
       *piece = Piece{seq, index, block, 0};
       seat->seq_ = seq;
       seat->input_ = index;
-      Counted(seq, block, lock);
+      Counted(seq, block, number == 0 && LooksLikeUtf8At(input, block), lock);
       piece->first = At(seq).first;
       return true;
     } else if (input.feed) {
@@ -209,20 +226,38 @@ bool LineJobs::Take(Seat *seat, Piece *piece) {
     slots_.emplace_back();
     slots_.back().seq = seq;
     slots_.back().input = index;
+    slots_.back().refused = refused;
     input.pending++;
+    const bool first = !input.started && !refused;
+    input.started = true;
     *piece = Piece{seq, index, block, 0};
     seat->seq_ = seq;
     seat->input_ = index;
     lock.unlock();
-    Counted(seq, block, lock);
+    Counted(seq, block, first && LooksLikeUtf8At(input, block), lock);
     piece->first = At(seq).first;
     return true;
   }
 }
 
+// Whether an input's first block, just read, is the start of a file that
+// looks like UTF-8: the first kUtf8SniffBytes of a file, read again when the
+// block is shorter; the first bytes read of a stream.  Never for a first
+// input that begins past its line 1: a part of a file is not its start.
+bool LineJobs::LooksLikeUtf8At(const Input &input, const Block &block) const {
+  if (!setup_.fileMessages || block.length == 0) return false;
+  if (&input == inputs_[0].get() && setup_.firstNumber != 1) return false;
+  if (input.blocks == 0 || block.length + block.more >= kUtf8SniffBytes)
+    return LooksLikeUtf8(block.text, block.length + block.more);
+  unsigned char head[kUtf8SniffBytes];
+  ssize_t n = pread(input.fd, head, sizeof head, 0);
+  return n > 0 && LooksLikeUtf8(head, static_cast<size_t>(n));
+}
+
 // Records what followed the block's lines and, with countFirst, counts
 // them and waits until the blocks before are counted.  Takes the lock.
-void LineJobs::Counted(uint64_t seq, const Block &block, std::unique_lock<std::mutex> &lock) {
+void LineJobs::Counted(uint64_t seq, const Block &block, bool warn,
+                       std::unique_lock<std::mutex> &lock) {
   uint64_t lines = 0;
   if (setup_.countFirst && block.length > 0)
     lines = CountLfs(block.text, block.length) + (block.text[block.length - 1] != '\n');
@@ -230,6 +265,7 @@ void LineJobs::Counted(uint64_t seq, const Block &block, std::unique_lock<std::m
   Slot &slot = At(seq);
   slot.after = block.after;
   slot.error = block.error;
+  slot.warn = warn;
   Input &input = *inputs_[slot.input];
   if (block.after == Block::After::kReadError || block.after == Block::After::kTooLong)
     input.stop = std::min(input.stop.load(), seq);
@@ -322,8 +358,19 @@ bool LineJobs::Flushed(void *context, const char *bytes, size_t n, size_t held) 
   return true;
 }
 
+void LineJobs::Preface(Slot &slot) {
+  if (slot.opened) return;
+  slot.opened = true;
+  if (slot.warn)
+    fprintf(err_,
+            "qhost: warning: %s looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+            "first, with iconv -f UTF-8 -t CP932\n",
+            inputs_[slot.input]->name.c_str());
+}
+
 void LineJobs::WriteOut(Slot &slot, const char *bytes, size_t n) {
   if (Dropped(slot.seq, slot.input)) return;
+  Preface(slot);
   // A line after one without an ending (the last of an earlier file) is
   // set apart from it by an LF.
   if (!slot.begun && (n > 0 || (slot.done && slot.outcome.wroteLine))) {
@@ -337,6 +384,7 @@ void LineJobs::WriteOut(Slot &slot, const char *bytes, size_t n) {
 
 void LineJobs::Finish(Slot &slot) {
   if (Dropped(slot.seq, slot.input)) return;
+  Preface(slot);
   Input &input = *inputs_[slot.input];
   const Outcome &outcome = slot.outcome;
   if (outcome.wroteLine) {
@@ -352,8 +400,12 @@ void LineJobs::Finish(Slot &slot) {
     return;
   }
   input.lines += outcome.lines;
-  if (slot.after == Block::After::kReadError) {
-    fprintf(err_, "qhost: cannot read %s: %s\n", name, strerror(slot.error));
+  if (slot.refused) {
+    if (setup_.fileMessages) fprintf(err_, "qhost: %s: input file is also the output\n", name);
+    failed_ = refused_ = true;
+  } else if (slot.after == Block::After::kReadError) {
+    if (setup_.fileMessages)
+      fprintf(err_, "qhost: cannot read %s: %s\n", name, strerror(slot.error));
     failed_ = true;
   } else if (slot.after == Block::After::kTooLong) {
     fprintf(err_,

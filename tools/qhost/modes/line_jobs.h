@@ -22,9 +22,12 @@
 // written, then its message, and no block after it), a line too long or a
 // failed read ends its input after its block (the next input is read), and
 // a closed output ends the run quietly; workers leave the blocks that will
-// not be written.  When the programs use n, each block's lines are counted
-// before it is answered, and it waits until the blocks before it are
-// counted, so that it knows its first line's n.
+// not be written.  An input that is the output's own regular file
+// (same_file.h) is not read, as grep refuses it; a file whose first bytes
+// look like UTF-8 (looks_like_utf8.h) is read all the same, after a warning
+// that comes before its first line's output.  When the programs use n, each block's lines are
+// counted before it is answered, and it waits until the blocks before it are counted, so that it
+// knows its first line's n.
 #ifndef TOOLS_QHOST_MODES_LINE_JOBS_H
 #define TOOLS_QHOST_MODES_LINE_JOBS_H
 
@@ -43,14 +46,23 @@
 
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/input_blocks.h"
+#include "tools/qhost/io/same_file.h"
 
 namespace qhost {
 
 struct JobsSetup {
   unsigned jobs = 1;  // the workers, at least 1
   BlockShape shape;
-  bool countFirst = false;   // count each block's lines before it is answered (the programs use n)
-  uint64_t firstNumber = 1;  // n of the first line
+  bool countFirst = false;  // count each block's lines before it is answered (the programs use n)
+  // n of the first line, and the first input's number of its first line (a
+  // later input's is 1); its first bytes are taken for a file's start, and
+  // judged for UTF-8, only when it is 1.
+  uint64_t firstNumber = 1;
+  // The messages about input files: one that cannot be read, one that is
+  // the output, one that looks like UTF-8; off, they are left out, as grep
+  // -s leaves them, and the status tells all the same.
+  bool fileMessages = true;
+  std::string label = "<stdin>";  // how messages name standard input
 };
 
 // A block handed to a worker, with its place.
@@ -118,10 +130,11 @@ class LineJobs {
            seq > InputStop(input).load(std::memory_order_relaxed);
   }
 
-  // After Run: whether a line was written; whether anything failed (a
-  // message was written).
+  // After Run: whether a line was written; whether anything failed (an
+  // input, a line); whether an input was refused as the output.
   bool wrote() const { return wrote_; }
   bool failed() const { return failed_; }
+  bool refused() const { return refused_; }
 
  private:
   struct Input;
@@ -137,7 +150,10 @@ class LineJobs {
     // The output held for its turn: held[0, heldBytes) of heldRoom bytes.
     char *held = nullptr;
     size_t heldBytes = 0, heldRoom = 0;
-    bool begun = false;  // the writer decided the LF before its first line
+    bool refused = false;  // its input is the output: not read
+    bool warn = false;     // its input's first block, which looks like UTF-8
+    bool opened = false;   // the writer wrote the messages before its output
+    bool begun = false;    // the writer decided the LF before its first line
     // countFirst: its lines, counted; n of its first line, once every block
     // before it is counted.
     bool counted = false, numbered = false;
@@ -149,7 +165,9 @@ class LineJobs {
   bool Open(Input &input);
   void Passed(Input &input);
   void Spawn();
-  void Counted(uint64_t seq, const Block &block, std::unique_lock<std::mutex> &lock);
+  void Counted(uint64_t seq, const Block &block, bool warn, std::unique_lock<std::mutex> &lock);
+  bool LooksLikeUtf8At(const Input &input, const Block &block) const;
+  void Preface(Slot &slot);  // the messages before a slot's output
   void Ended();
   // Writing, by the thread whose turn it is, with the lock not held.
   void WriteOut(Slot &slot, const char *bytes, size_t n);
@@ -182,7 +200,8 @@ class LineJobs {
   std::atomic<uint64_t> stopAt_{UINT64_MAX};  // no block after it is written
   // The writer's state, kept by the thread whose turn it is.
   bool open_ = false;  // the last line written has no ending
-  bool wrote_ = false, failed_ = false;
+  bool wrote_ = false, failed_ = false, refused_ = false;
+  OutputFile output_;  // the output's identity, which no input may be
 };
 
 }  // namespace qhost

@@ -147,7 +147,7 @@ class Worker {
         lines.Skip(begin);
       }
       if (!lines.Next(&line)) break;
-      if (usesNumber_ && number == INT32_MAX) {
+      if (usesNumber_ && number >= INT32_MAX) {
         Fail("n would be beyond the Integer range; the rest is not read", &outcome);
         break;
       }
@@ -259,10 +259,14 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
   }
   setup.jobs = options.jobs > 0 ? options.jobs : 1;
   setup.shape = Shape();
+  setup.firstNumber = options.firstLine;
+  setup.fileMessages = options.fileMessages;
+  setup.label = options.label;
   LineJobs jobs(files.empty() ? std::vector<std::string>{"-"} : files, setup, out, err);
   const Shared shared{catalog, options, isatty(out->fd()) != 0};
   jobs.Run(&Work, const_cast<Shared *>(&shared));
   out->Flush();
+  if (jobs.refused()) return filter ? kFilterError : kUsage;
   if (!filter) return jobs.failed() ? kFailed : kSucceeded;
   return jobs.failed() ? kFilterError : jobs.wrote() ? kKept : kNoneKept;
 }
