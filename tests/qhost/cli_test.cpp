@@ -872,7 +872,8 @@ void SameOnEveryJobs(const std::vector<std::string> &args, const std::vector<std
 // -j N on the files where blocks could go wrong, in every mode: CRLF lines
 // and lone CRs, a lone lead byte at the end of lines of every length (so
 // that it falls at every block edge), 0x5C second bytes, files without a
-// final LF, standard input among the files, files that cannot be read.
+// final LF, standard input among the files, files that cannot be read, a
+// file in UTF-8 whose first block is ASCII.
 TEST(QhostCli, JobsAnswerAsOneJobDoes) {
   std::string edges, csv;
   for (int n = 0; n < 200; n++) {
@@ -886,10 +887,12 @@ TEST(QhostCli, JobsAnswerAsOneJobDoes) {
                                           PrivateFolder() + "/absent",
                                           "-",
                                           "/",
-                                          TempFile("last", "\r\nlast")};
+                                          TempFile("last", "\r\nlast"),
+                                          TempFile("utf8", "ascii first\n日本語\nかな\n")};
   const std::string input = "from standard input\n\x82\nno LF";
   const std::vector<std::vector<std::string>> modes = {
       {"--each", "line"},
+      {"-s", "--each", "line"},
       {"--each", "n", "-e", "Q_NthField(line, \",\", 2)", "--sep", "|"},
       {"--each", "Q_ReplaceAll(line, \"\\\", \"/\")"},
       {"--filter", "Q_InStr(1, line, \"a\")", "-e", "Q_InStrB(1, Q_Mid(\"yny\", n, 1), \"y\")"},
@@ -897,8 +900,16 @@ TEST(QhostCli, JobsAnswerAsOneJobDoes) {
       {"--filter", "Q_CountFields(line, \",\") - 1"},
       {"--utf8", "--each", "Q_Mid(line, 2, 3)"},
       {"--hex", "--filter", "Q_InBackStr(1, line, \"x\")"},
+      // n passes the Integer range at the second file's line 52: the run
+      // ends there, after every line before it, whatever block fails first.
+      {"--first-line", "2147483397", "--each", "n", "-e", "line"},
+      {"--first-line", "2147483397", "--filter", "Q_InStr(1, line, \"a\")", "-e", "n"},
   };
   for (const auto &mode : modes) SameOnEveryJobs(mode, files, input, {1, 7, 64});
+  const Outcome ended = Qhost({"--first-line", "2147483397", "--each", "n", files[0], files[1]});
+  EXPECT_EQ(ended.err, "qhost: " + files[1] +
+                           ":52: n would be beyond the Integer range; the rest is not read\n");
+  EXPECT_EQ(ended.out.substr(ended.out.size() - 12), "2147483647\r\n");
   for (const std::string &f : files)
     if (f.compare(0, PrivateFolder().size(), PrivateFolder()) == 0) unlink(f.c_str());
 }
