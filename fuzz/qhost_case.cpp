@@ -109,7 +109,7 @@ bool Orders(const qhost::Catalog &catalog, const qhost::Expr &expr, host::String
 std::string OnLines(const qhost::Block &block, qhost::Program &line, qhost::Program *program,
                     const std::vector<std::unique_ptr<qhost::Program>> &orders,
                     host::StringArena &arena, int32_t *n, std::string *rejoined) {
-  qhost::LineCursor lines(block.text, block.length);
+  qhost::LineCursor lines(block.text, block.length, block.length + block.more);
   qhost::Line got;
   while (lines.Next(&got)) {
     std::string bytes(reinterpret_cast<const char *>(got.text), got.length);

@@ -191,9 +191,10 @@ TEST(QhostInputBlocks, HandAStreamsLinesOnWhenTheInputPauses) {
 
 #ifdef QP_ADDRESS_SANITIZER
 TEST(QhostInputBlocks, FenceTheBytesAfterALentLine) {
-  const std::string input = "?first line\nsecond\n";  // the first byte before the text
+  // The first byte before the text; bytes read after the block's lines.
+  const std::string input = "?first line\nsecond\n" + std::string(64, 'x');
   auto *text = reinterpret_cast<const unsigned char *>(input.data()) + 1;
-  LineCursor lines(text, input.size() - 1);
+  LineCursor lines(text, 18, input.size() - 1);
   Line line;
   HostStringRecord record;
   ASSERT_TRUE(lines.Next(&line));
@@ -206,6 +207,12 @@ TEST(QhostInputBlocks, FenceTheBytesAfterALentLine) {
   ASSERT_TRUE(lines.Next(&line));  // lowers the fence
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(line.text), line.length), "second");
   EXPECT_FALSE(__asan_address_is_poisoned(line.text - 1));
+  // The last line's fence runs past the block into the bytes read after it.
+  lines.Lend(line, &record);
+  for (size_t after = 0; after < 8; after++)
+    EXPECT_TRUE(__asan_address_is_poisoned(line.text + line.length + after)) << after;
+  lines.Unfence();
+  EXPECT_FALSE(__asan_address_is_poisoned(line.text + line.length));
 }
 #endif
 

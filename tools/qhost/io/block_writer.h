@@ -41,6 +41,7 @@ class BlockWriter {
 
   // Inline while the piece fits the block: most are a line's few bytes.
   void Append(const void *bytes, size_t n) {
+    if (n == 0) return;  // bytes may be null then
     if (n > capacity_ - used_) return AppendLarge(bytes, n);
     memcpy(block_ + used_, bytes, n);
     used_ += n;

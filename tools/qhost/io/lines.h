@@ -51,10 +51,12 @@ struct Line {
 };
 
 // The lines of text[0, length), in order.  text[-1] must be readable: it is
-// the buffer byte of the first line's record.
+// the buffer byte of the first line's record; so must text[length,
+// readable), the bytes a fence may cover after the last line.
 class LineCursor {
  public:
-  LineCursor(const unsigned char *text, size_t length) : text_(text), end_(length) {}
+  LineCursor(const unsigned char *text, size_t length, size_t readable = 0)
+      : text_(text), end_(length), readable_(readable > length ? readable : length) {}
   LineCursor(const LineCursor &) = delete;
   LineCursor &operator=(const LineCursor &) = delete;
 
@@ -95,13 +97,16 @@ class LineCursor {
   }
 
   // A record for the line: buffer at text - 1, the line's length.  Under
-  // AddressSanitizer the bytes around the line, as far as the text and the
-  // byte before it, are fenced (fence.h) until the next call of Next.
+  // AddressSanitizer the bytes around the line, as far as the readable
+  // bytes and the byte before the text go, are fenced (fence.h) until the
+  // next call of Next, Skip or Unfence.
   void Lend(const Line &line, HostStringRecord *record) {
     record->buffer = line.text - 1;
     record->length = static_cast<intptr_t>(line.length);
-    fence_.Raise(text_ - 1, line.text, line.length, text_ + end_);
+    fence_.Raise(text_ - 1, line.text, line.length, text_ + readable_);
   }
+  // Lowers the fence, for a reader of the text other than the plug-ins.
+  void Unfence() { fence_.Lower(); }
 
  private:
   // The offset of the next LF from the masks of whole 64-byte chunks that
@@ -126,7 +131,7 @@ class LineCursor {
   // Handed out: [0, begin_).  Scanned: [begin_, scanned_), whose LFs not
   // yet found are those of lfs_, a mask of the 64 bytes at chunk_.
   const unsigned char *text_;
-  size_t end_;
+  size_t end_, readable_;
   size_t begin_ = 0, scanned_ = 0;
   size_t chunk_ = 0;
   uint64_t lfs_ = 0;

@@ -93,7 +93,7 @@ void Runner::File(const std::string &path) {
   for (Block::After after = Block::After::kMore; after == Block::After::kMore && writing();) {
     Block block = blocks.Next(&buffer);
     after = block.after;
-    LineCursor lines(block.text, block.length);
+    LineCursor lines(block.text, block.length, block.length + block.more);
     qhost::Line read;
     while (writing() && lines.Next(&read)) {
       std::string text(reinterpret_cast<const char *>(read.text), read.length);

@@ -123,7 +123,7 @@ class Worker {
     Outcome outcome;
     const unsigned char *text = piece.block.text;
     const size_t length = piece.block.length;
-    LineCursor lines(text, length);
+    LineCursor lines(text, length, length + piece.block.more);
     uint64_t number = usesNumber_ ? piece.first - 1 : 0;  // n of the line before
     // n is tested on every line, so a block where it could pass the
     // Integer range is answered line after line.
@@ -132,6 +132,7 @@ class Worker {
     // A block that will not be written is left, looked at every 64 lines.
     for (unsigned visits = 0; (visits++ & 63) != 0 || !jobs_.Dropped(piece);) {
       if (searched) {
+        lines.Unfence();  // the search reads the bytes around the line before
         const size_t from = lines.offset(), at = search_->Next(text, from, length);
         // The lines passed over, up to the one that holds `at`.
         size_t begin = from;
