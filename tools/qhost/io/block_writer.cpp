@@ -11,8 +11,8 @@ BlockWriter::BlockWriter(int fd) : fd_(fd), block_(static_cast<char *>(malloc(kB
   if (!block_) abort();
 }
 
-BlockWriter::BlockWriter(Drain drain)
-    : drain_(drain), block_(static_cast<char *>(malloc(kBlockBytes))) {
+BlockWriter::BlockWriter(Drain drain, size_t blockBytes)
+    : drain_(drain), block_(static_cast<char *>(malloc(blockBytes))), capacity_(blockBytes) {
   if (!block_) abort();
 }
 

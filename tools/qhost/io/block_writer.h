@@ -34,7 +34,9 @@ class BlockWriter {
   static constexpr size_t kBlockBytes = size_t{1} << 20;
 
   explicit BlockWriter(int fd);
-  explicit BlockWriter(Drain drain);
+  // A drain's writer starts with a block of `blockBytes`: room for what it
+  // is to hold before it grows.
+  explicit BlockWriter(Drain drain, size_t blockBytes = kBlockBytes);
   ~BlockWriter();  // frees the block; what Flush did not write is dropped
   BlockWriter(const BlockWriter &) = delete;
   BlockWriter &operator=(const BlockWriter &) = delete;

@@ -43,7 +43,13 @@ struct LineJobs::Feed {
   std::thread thread;
 };
 
-LineJobs::Seat::Seat(LineJobs *jobs) : out(Drain{&LineJobs::Flushed, this}), jobs_(*jobs) {}
+// A block's output is mostly near its input's size: room for that and a
+// fourth more from the start, so that the output held for its turn seldom
+// grows (a copy each time).
+LineJobs::Seat::Seat(LineJobs *jobs)
+    : out(Drain{&LineJobs::Flushed, this},
+          std::max(BlockWriter::kBlockBytes, jobs->setup_.shape.blockBytes / 4 * 5)),
+      jobs_(*jobs) {}
 
 LineJobs::LineJobs(const std::vector<std::string> &inputs, const JobsSetup &setup, BlockWriter *out,
                    FILE *err)
