@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "tools/qhost/io/lines.h"
 #include "tools/qhost/io/looks_like_utf8.h"
@@ -119,18 +120,23 @@ bool LineJobs::Open(Input &input) {
     input.blocks = (size + setup_.shape.blockBytes - 1) / setup_.shape.blockBytes;
     return true;
   }
-  if (setup_.jobs < 2) {
-    input.stream = std::make_unique<StreamBlocks>(input.fd, setup_.shape);
-    return true;
+  // With workers beside it, a reader thread of its own, which the end of
+  // the run wakes from a read that waits (the wake pipe); else, and when no
+  // pipe or thread is to be had, the worker that takes a block reads it.
+  if (setup_.jobs >= 2 && (wake_[0] >= 0 || pipe2(wake_, O_CLOEXEC) == 0)) {
+    auto feed = std::make_unique<Feed>(input.fd, setup_.shape, wake_[0]);
+    for (unsigned i = 0; i < setup_.jobs + 2; i++) {
+      feed->buffers.push_back(std::make_unique<BlockBuffer>());
+      feed->free.push_back(feed->buffers.back().get());
+    }
+    try {
+      feed->thread = std::thread(&LineJobs::Feeding, this, feed.get());
+      input.feed = std::move(feed);
+      return true;
+    } catch (const std::system_error &) {
+    }
   }
-  if (wake_[0] < 0 && pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
-  input.feed = std::make_unique<Feed>(input.fd, setup_.shape, wake_[0]);
-  Feed &feed = *input.feed;
-  for (unsigned i = 0; i < setup_.jobs + 2; i++) {
-    feed.buffers.push_back(std::make_unique<BlockBuffer>());
-    feed.free.push_back(feed.buffers.back().get());
-  }
-  feed.thread = std::thread(&LineJobs::Feeding, this, &feed);
+  input.stream = std::make_unique<StreamBlocks>(input.fd, setup_.shape);
   return true;
 }
 
@@ -163,7 +169,13 @@ void LineJobs::Passed(Input &input) {
 void LineJobs::Spawn() {
   if (spawned_ || setup_.jobs < 2) return;
   spawned_ = true;
-  for (unsigned i = 1; i < setup_.jobs; i++) threads_.emplace_back(work_, context_, this);
+  for (unsigned i = 1; i < setup_.jobs; i++) {
+    try {
+      threads_.emplace_back(work_, context_, this);
+    } catch (const std::system_error &) {  // fewer workers: the same run, slower
+      break;
+    }
+  }
 }
 
 bool LineJobs::Take(Seat *seat, Piece *piece) {
@@ -224,7 +236,7 @@ bool LineJobs::Take(Seat *seat, Piece *piece) {
       if (!feed.ready.empty() || !feed.finished) Spawn();
       if (block.after != Block::After::kMore) Passed(input);
     } else {
-      // The one worker reads the stream itself.
+      // The worker reads the stream itself (-j 1, or no reader thread).
       block = input.stream->Next(&seat->own_);
       if (block.after != Block::After::kMore) Passed(input);
     }
