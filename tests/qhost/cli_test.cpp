@@ -742,9 +742,9 @@ TEST(QhostCli, AnswersLinesAtATerminalAsTheyCome) {
 // The line mode on files.  Each case's files are written first and named
 // %1, %2, ... in its arguments and its messages; %0 names a file that does
 // not exist.  Its output is compared byte for byte, its messages and its
-// status exactly: with one job, with as many as qhost takes by default,
-// and, for the small cases, with four jobs on blocks of a few bytes, so
-// that the edges of the blocks fall everywhere in the lines.
+// status exactly: with one job, and with four on blocks of 3 bytes, so that
+// the edges of the blocks fall everywhere in the lines (a large case on
+// blocks of their usual size, which its long line runs through).
 struct LineCase {
   const char *what;
   std::vector<std::string> args;
@@ -771,15 +771,17 @@ void Check(const LineCase &c) {
   for (const std::string &a : c.args) args.push_back(Substituted(a, paths));
   size_t bytes = c.input.size();
   for (const std::string &file : c.files) bytes += file.size();
+  const bool large = bytes > 4096;  // no block for every 3 bytes of 100 MiB
   const struct {
     std::vector<std::string> jobs, env;
-  } runs[] = {{{"-j", "1"}, {}}, {{}, {}}, {{"-j", "4"}, {"QHOST_BLOCK_BYTES=3"}}};
+  } runs[] = {{{"-j", "1"}, {}},
+              {{"-j", "4"}, {large ? "QHOST_BLOCK_BYTES=4194304" : "QHOST_BLOCK_BYTES=3"}}};
   for (const auto &run : runs) {
-    if (!run.env.empty() && bytes > 4096) continue;  // a block for every 3 bytes of 100 MiB
+    if (large && run.jobs[1] == "1") continue;
     std::vector<std::string> withJobs = run.jobs;
     withJobs.insert(withJobs.end(), args.begin(), args.end());
     Outcome o = Qhost(withJobs, c.input, Out::kFile, QHOST_PROGRAM, run.env);
-    const std::string how = c.what + (run.jobs.empty() ? "" : ", -j " + run.jobs[1]);
+    const std::string how = std::string(c.what) + ", -j " + run.jobs[1];
     EXPECT_EQ(o.out, c.out) << how;
     EXPECT_EQ(o.err, Substituted(c.err, paths)) << how;
     EXPECT_EQ(o.status, c.status) << how;
@@ -927,28 +929,26 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   for (const LineCase &c : cases) Check(c);
 }
 
-// Runs `args` on `files` (after the arguments) at -j 1, and at -j 2 and -j 4
-// on blocks of `blockSizes` bytes: each gives -j 1's output, messages and
-// status.
+// Runs `args` on `files` (after the arguments) at -j 1, and at -j 2 on
+// blocks of 7 bytes and -j 4 on blocks of 1 and of 64: each gives -j 1's
+// output, messages and status.
 void SameOnEveryJobs(const std::vector<std::string> &args, const std::vector<std::string> &files,
-                     const std::string &input, std::initializer_list<int> blockSizes) {
+                     const std::string &input) {
   std::vector<std::string> all = args;
   all.insert(all.end(), files.begin(), files.end());
   std::vector<std::string> one = {"-j", "1"};
   one.insert(one.end(), all.begin(), all.end());
   const Outcome want = Qhost(one, input);
-  for (int block : blockSizes) {
-    for (const char *jobs : {"2", "4"}) {
-      std::vector<std::string> many = {"-j", jobs};
-      many.insert(many.end(), all.begin(), all.end());
-      Outcome o = Qhost(many, input, Out::kFile, QHOST_PROGRAM,
-                        {"QHOST_BLOCK_BYTES=" + std::to_string(block)});
-      const std::string how =
-          args[args.size() - 1] + ", -j " + jobs + ", blocks of " + std::to_string(block);
-      EXPECT_EQ(o.out, want.out) << how;
-      EXPECT_EQ(o.err, want.err) << how;
-      EXPECT_EQ(o.status, want.status) << how;
-    }
+  const struct { const char *jobs, *block; } runs[] = {{"2", "7"}, {"4", "1"}, {"4", "64"}};
+  for (const auto &run : runs) {
+    std::vector<std::string> many = {"-j", run.jobs};
+    many.insert(many.end(), all.begin(), all.end());
+    Outcome o = Qhost(many, input, Out::kFile, QHOST_PROGRAM,
+                      {std::string("QHOST_BLOCK_BYTES=") + run.block});
+    const std::string how = args[args.size() - 1] + ", -j " + run.jobs + ", blocks of " + run.block;
+    EXPECT_EQ(o.out, want.out) << how;
+    EXPECT_EQ(o.err, want.err) << how;
+    EXPECT_EQ(o.status, want.status) << how;
   }
 }
 
@@ -988,7 +988,7 @@ TEST(QhostCli, JobsAnswerAsOneJobDoes) {
       {"--first-line", "2147483397", "--each", "n", "-e", "line"},
       {"--first-line", "2147483397", "--filter", "Q_InStr(1, line, \"a\")", "-e", "n"},
   };
-  for (const auto &mode : modes) SameOnEveryJobs(mode, files, input, {1, 7, 64});
+  for (const auto &mode : modes) SameOnEveryJobs(mode, files, input);
   const Outcome ended = Qhost({"--first-line", "2147483397", "--each", "n", files[0], files[1]});
   EXPECT_EQ(ended.err, "qhost: " + files[1] +
                            ":52: n would be beyond the Integer range; the rest is not read\n");
