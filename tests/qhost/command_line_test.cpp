@@ -99,6 +99,7 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
   } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-x"}, "unknown option -x"},
+      {{"--bogus\x1b[31m"}, "unknown option --bogus\\x1B[31m"},
       {{"-e"}, "-e needs an expression"},
       {{"--each"}, "--each needs an expression"},
       {{"--filter"}, "--filter needs an expression"},
@@ -127,6 +128,8 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
        "--first-line takes a line number from 1 to 9223372036854775807, not ' 1'"},
       {{"--each", "n", "--first-line="},
        "--first-line takes a line number from 1 to 9223372036854775807, not ''"},
+      {{"--each", "n", "--first-line", "1\a"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '1\\x07'"},
       {{"--label"}, "--label needs a name"},
       {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
       {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
@@ -150,6 +153,7 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--each", "1", "--jobs=four"}, "--jobs: 'four' is not a number of jobs from 1 to 1024"},
       {{"--each", "1", "-j", "-4"}, "-j: '-4' is not a number of jobs from 1 to 1024"},
       {{"--each", "1", "-j", "99999"}, "-j: '99999' is not a number of jobs from 1 to 1024"},
+      {{"--each", "1", "-j", "4\xff"}, "-j: '4\\xFF' is not a number of jobs from 1 to 1024"},
       {{"-j", "2", "-e", "1"}, "-j goes with --each or --filter"},
       {{"--jobs=2"}, "--jobs goes with --each or --filter"},
   };

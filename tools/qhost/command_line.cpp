@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include "tools/qhost/io/cp932.h"
+#include "tools/qhost/io/message_text.h"
 #include "tools/qhost/language/lexer.h"
 
 namespace qhost {
@@ -129,9 +130,9 @@ bool FirstLine(const std::string &text, uint64_t *line, std::string *error) {
     value = value * 10 + static_cast<unsigned>(text[i] - '0');
   }
   if (!digits || value < 1 || value > INT64_MAX)
-    return Fail(
-        "--first-line takes a line number from 1 to 9223372036854775807, not '" + text + "'",
-        error);
+    return Fail("--first-line takes a line number from 1 to 9223372036854775807, not '" +
+                    MessageText(text) + "'",
+                error);
   *line = value;
   return true;
 }
@@ -211,7 +212,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     } else if (arg == "-j" || arg == "--jobs") {
       if (!takeValue()) return Fail(arg + " needs a number of jobs", error);
       if (!Jobs(value, &command->jobs))
-        return Fail(arg + ": '" + value + "' is not a number of jobs from 1 to " +
+        return Fail(arg + ": '" + MessageText(value) + "' is not a number of jobs from 1 to " +
                         std::to_string(kMostJobs),
                     error);
       jobsGiven = arg;
@@ -240,7 +241,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       command->action = CommandLine::Action::kVersion;
       return true;
     } else {
-      return Fail("unknown option " + arg, error);
+      return Fail("unknown option " + MessageText(arg), error);
     }
   }
 

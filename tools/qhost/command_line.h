@@ -53,7 +53,8 @@ struct CommandLine {
 // usage error, one line without "qhost: ", in *error: an unknown option, an
 // option without its value, options that do not go together (each named),
 // a separator that cannot be written, or a first line that is no number
-// from 1 to INT64_MAX.
+// from 1 to INT64_MAX.  A value quoted in it is shown as message_text.h
+// shows typed text (a control byte as \xNN, never raw).
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
 
