@@ -6,13 +6,14 @@
 #include <stdio.h>  // before readline, whose header uses FILE
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <readline/history.h>
 #include <readline/readline.h>
 
 #include <string>
+
+#include "tools/qhost/language/lexer.h"
 
 namespace qhost {
 
@@ -55,11 +56,13 @@ std::string HistoryFile() {
 }
 
 // Whether the line is the word that ends the session, as in a shell (in
-// any case, as BASIC's words are).
+// any case, as BASIC's words are, and as the names of the language match:
+// readline has set the locale's LC_CTYPE, whose case rules may not be
+// ASCII's).
 bool IsExit(const std::string &text) {
   const size_t first = text.find_first_not_of(" \t");
-  return first != std::string::npos && strncasecmp(text.c_str() + first, "exit", 4) == 0 &&
-         text.find_first_not_of(" \t", first + 4) == std::string::npos;
+  if (first == std::string::npos) return false;
+  return SameName(text.substr(first, text.find_last_not_of(" \t") + 1 - first), "exit");
 }
 
 // The next line typed; false at the end of input, or when a signal that
