@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "sjis/chars/model.h"
+#include "tools/qhost/io/message_text.h"
 #include "tools/qhost/io/utf8.h"
 
 namespace qhost {
@@ -43,12 +44,6 @@ bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *sto
   out->resize(out->size() - room);
   *stop = static_cast<size_t>(source - in);
   return done != static_cast<size_t>(-1) && left == 0;
-}
-
-void AppendEscape(unsigned char b, std::string *out) {
-  char escape[5];
-  snprintf(escape, sizeof escape, "\\x%02X", b);
-  out->append(escape);
 }
 
 // The UTF-8 of the one character in `unit`, when it is a printable one.
@@ -141,7 +136,7 @@ size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyl
     if (IsLeadByte(b)) {
       if (i + 1 == n && !last) break;  // its second byte may begin the next piece
       if (i + 1 == n) {
-        AppendEscape(b, out);  // a lone lead byte
+        AppendByteEscape(b, out);  // a lone lead byte
         i++;
         continue;
       }
@@ -151,8 +146,8 @@ size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyl
       if (glyph.length) {
         Append(glyph, out);
       } else {
-        AppendEscape(b, out);
-        AppendEscape(bytes[i + 1], out);
+        AppendByteEscape(b, out);
+        AppendByteEscape(bytes[i + 1], out);
       }
       i += 2;
       continue;
@@ -160,7 +155,7 @@ size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyl
     if (const Glyph &glyph = Row(0)[b]; glyph.length)
       Append(glyph, out);
     else
-      AppendEscape(b, out);
+      AppendByteEscape(b, out);
     i++;
   }
   return i;

@@ -16,8 +16,16 @@
 
 namespace qhost {
 
-inline std::string MessageText(const char *typed, size_t n) {
+// Appends byte b as \xNN, two capital hexadecimal digits: the one form in
+// which qhost shows a byte that it does not show as text, here and in its
+// output (cp932.h).
+inline void AppendByteEscape(unsigned char b, std::string *out) {
   static const char kDigits[] = "0123456789ABCDEF";
+  const char escape[] = {'\\', 'x', kDigits[b >> 4], kDigits[b & 15]};
+  out->append(escape, sizeof escape);
+}
+
+inline std::string MessageText(const char *typed, size_t n) {
   const auto *s = reinterpret_cast<const unsigned char *>(typed);
   std::string shown;
   for (size_t i = 0; i < n;) {
@@ -28,9 +36,7 @@ inline std::string MessageText(const char *typed, size_t n) {
       i += width;
       continue;
     }
-    const char escape[] = {'\\', 'x', kDigits[s[i] >> 4], kDigits[s[i] & 15]};
-    shown.append(escape, sizeof escape);
-    i++;
+    AppendByteEscape(s[i++], &shown);
   }
   return shown;
 }
