@@ -9,7 +9,7 @@
 // four bytes (every kana and kanji is three).  Invalid are: a continuation
 // byte (80..BF) that no lead byte began, a lead byte without its
 // continuation bytes, the bytes C0, C1 and F5..FF, overlong forms,
-// surrogates and code points beyond U+10FFFF.
+// surrogates and code points beyond U+10FFFF (Utf8SequenceLength, utf8.h).
 //
 // Why CP932 is then the less likely reading: CP932 text seldom forms valid
 // UTF-8 at all, since its kana and most of its kanji begin with a byte of

@@ -1,6 +1,8 @@
 // UTF-8 as qhost reads it (what it is typed in): where a character starts,
 // the one rule behind the columns of messages and the character counts;
-// what a well-formed character is, and which characters show as themselves.
+// what a well-formed sequence is, the one rule behind decoding a character
+// and the judgement that an input is UTF-8 (looks_like_utf8.h); and which
+// characters show as themselves.
 #ifndef TOOLS_QHOST_IO_UTF8_H
 #define TOOLS_QHOST_IO_UTF8_H
 
@@ -31,27 +33,53 @@ inline size_t Utf8CharOffset(const std::string &s, size_t k) {
   return s.size();
 }
 
+// The length of the well-formed UTF-8 sequence that begins with the byte
+// s[0] >= 0x80 (s < end): 2 to 4; 0 when it is ill-formed: a continuation
+// byte without its lead, C0, C1 or F5..FF, an overlong form, a surrogate, a
+// value beyond U+10FFFF; -1 when end comes first, every byte before it
+// well-formed so far.  Reads at most 4 bytes, none at or past end.
+inline int Utf8SequenceLength(const unsigned char *s, const unsigned char *end) {
+  // The second byte's range is narrower after four lead bytes: E0 and F0
+  // (overlong forms below it), ED (surrogates above it), F4 (beyond
+  // U+10FFFF above it).
+  unsigned char low = 0x80, high = 0xBF;
+  int length;
+  if (s[0] >= 0xC2 && s[0] <= 0xDF) {
+    length = 2;
+  } else if (s[0] >= 0xE0 && s[0] <= 0xEF) {
+    length = 3;
+    if (s[0] == 0xE0) low = 0xA0;
+    if (s[0] == 0xED) high = 0x9F;
+  } else if (s[0] >= 0xF0 && s[0] <= 0xF4) {
+    length = 4;
+    if (s[0] == 0xF0) low = 0x90;
+    if (s[0] == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; i++) {
+    if (s + i == end) return -1;
+    if (s[i] < low || s[i] > high) return 0;
+    low = 0x80, high = 0xBF;
+  }
+  return length;
+}
+
 // The code point of the well-formed UTF-8 sequence at s[0, n), with its
-// length in *width; -1 for anything else: a continuation byte first, a
-// sequence cut short, an overlong form, a surrogate, a value beyond U+10FFFF,
-// or n == 0.  Reads at most 4 bytes, never past n.
+// length in *width; -1 for anything else: an ill-formed sequence
+// (Utf8SequenceLength), one cut short, or n == 0.  Reads at most 4 bytes,
+// never past n.
 inline int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
   if (n == 0) return -1;
-  const int extra = s[0] < 0x80   ? 0
-                    : s[0] < 0xC2 ? -1
-                    : s[0] < 0xE0 ? 1
-                    : s[0] < 0xF0 ? 2
-                    : s[0] < 0xF5 ? 3
-                                  : -1;
-  if (extra < 0 || static_cast<size_t>(extra) >= n) return -1;
-  int32_t cp = extra == 0 ? s[0] : s[0] & (0x3F >> extra);
-  for (int i = 1; i <= extra; i++) {
-    if ((s[i] & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (s[i] & 0x3F);
+  if (s[0] < 0x80) {
+    *width = 1;
+    return s[0];
   }
-  static const int32_t kLeast[] = {0, 0x80, 0x800, 0x10000};  // below: an overlong form
-  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  *width = static_cast<size_t>(extra) + 1;
+  const int length = Utf8SequenceLength(s, s + n);
+  if (length <= 0) return -1;
+  int32_t cp = s[0] & (0x7F >> length);
+  for (int i = 1; i < length; i++) cp = (cp << 6) | (s[i] & 0x3F);
+  *width = static_cast<size_t>(length);
   return cp;
 }
 
