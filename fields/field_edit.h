@@ -29,7 +29,8 @@
 
 // An edit in progress, which owns what it holds: the separator's table and
 // the result buffer are released when the edit's scope ends, on every way
-// out of the method (the buffer unless FinishEdit has handed it over).
+// out of the method (the buffer unless FinishEdit has handed it over:
+// frame/result_buffer.h).
 // Made by reading the arguments, preparing the separator and walking to
 // field `fieldNumber` (field 1 for numbers of 1 or less); `located` is
 // false for an empty separator or when the table cannot be built, and the
@@ -42,11 +43,6 @@ struct FieldEdit {
     if (!located) return;
     cursor = StartCursor(text);
     missing = SkipSeparators(&cursor, separator, SkipsToField(fieldNumber));
-  }
-  // Inline, and a call only while a heap block is held: every call of an
-  // edit on a short record passes here.
-  ~FieldEdit() {
-    if (OnHeap(result)) ReleaseResult(&result);
   }
   FieldEdit(const FieldEdit &) = delete;
   FieldEdit &operator=(const FieldEdit &) = delete;

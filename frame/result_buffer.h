@@ -8,9 +8,11 @@
 // was reserved: each Reserve past the local bytes is one heap request of
 // exactly that size (an allocation while none is held, taking over what the
 // local bytes hold; a resize after), so a method decides its own request
-// sequence by what it reserves.  Every path ends in BuildResult or
-// ReleaseResult, which leave nothing held.  A ResultBuffer is not moved or
-// copied once reserved: its bytes may lie inside it.
+// sequence by what it reserves.  A path ends in BuildResult, which hands
+// the buffer over, or in ReleaseResult; whatever is still held when the
+// buffer's scope ends is released then, so that no way out of a method
+// leaks it.  A ResultBuffer is neither moved nor copied: its bytes may lie
+// inside it.
 #ifndef FRAME_RESULT_BUFFER_H
 #define FRAME_RESULT_BUFFER_H
 
@@ -27,6 +29,11 @@
 constexpr int32_t kLocalResultBytes = 1024;
 
 struct ResultBuffer {
+  ResultBuffer() = default;
+  ~ResultBuffer();
+  ResultBuffer(const ResultBuffer &) = delete;
+  ResultBuffer &operator=(const ResultBuffer &) = delete;
+
   unsigned char *bytes = nullptr;  // null until the first Reserve; `local` or a heap block
   int32_t capacity = 0;            // bytes reserved
   int32_t used = 0;                // bytes of the result written so far
@@ -66,7 +73,14 @@ inline void Put(ResultBuffer *out, ByteSpan piece) { Put(out, piece.bytes, piece
 HostString BuildResult(ResultBuffer *out, int32_t length);
 inline HostString BuildResult(ResultBuffer *out) { return BuildResult(out, out->used); }
 
-// Releases the buffer, if one is held: every failure path.
+// Releases the buffer, if one is held: a failure path that must give the
+// heap block back before it asks the host for more (the source unchanged).
 void ReleaseResult(ResultBuffer *out);
+
+// Inline, and a call only while a heap block is held: every method call
+// that assembles a result passes here, most after BuildResult.
+inline ResultBuffer::~ResultBuffer() {
+  if (OnHeap(*this)) ReleaseResult(this);
+}
 
 #endif
