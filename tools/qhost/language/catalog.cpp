@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "tools/qhost/language/lexer.h"
+
 namespace qhost {
 
 namespace {
 
 std::string Lower(std::string s) {
-  // ASCII alone: a locale's tolower (readline sets LC_CTYPE at a terminal)
-  // may lower I to a dotless i.
-  for (char &c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char &c : s) c = LowerAscii(c);
   return s;
 }
 

@@ -26,8 +26,6 @@ int HexValue(char c) {
 
 int DecimalValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The keywords among the names.
 const struct {
   const char *name;
