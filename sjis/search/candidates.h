@@ -7,9 +7,10 @@
 // - a one-byte key that needs no folding: memchr / memrchr, everywhere;
 // - with a vector unit (QP_SEARCH_VECTOR): the window filter on up to four
 //   bytes of each window (sjis/units/window_filter.h, set up here): a long
-//   stretch by the chosen unit (sjis/units/choice.h) on three, and on a
-//   fourth in the blocks where a window passed those; a short one by the
-//   baseline's inline code (sjis/units/passing_windows.h) on the first two;
+//   stretch by the chosen unit (sjis/units/choice.h) on the first three
+//   (two for a pattern of two bytes), and on a fourth in the blocks where a
+//   window passed those; a short one by the baseline's inline code
+//   (sjis/units/passing_windows.h) on the first two;
 // - otherwise (QP_SEARCH_PLAIN, targets without one): Boyer-Moore-Horspool
 //   over the key, the byte under the window's last byte (first, backward)
 //   picking the skip from the 256 shifts.
