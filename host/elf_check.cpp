@@ -155,11 +155,11 @@ class Checker {
     return s && (s->p_flags & flags) == flags && Inside(address - s->p_vaddr, bytes, s->p_memsz);
   }
 
-  // Whether the string table holds a string from `offset`, ended there.
-  bool Name(uint64_t offset) const {
-    return offset < strings_.bytes &&
-           memchr(file_ + stringsAt_ + offset, 0, static_cast<size_t>(strings_.bytes - offset));
-  }
+  // Whether the string table holds a string from `offset`, ended there:
+  // when a NUL lies at or after it, so when it lies before the end of the
+  // table's last NUL (found once, so that a table of many names is checked
+  // in time linear in its size, however long the strings are).
+  bool Name(uint64_t offset) const { return offset < namesEnd_; }
 
   // ---- The header -------------------------------------------------------
   bool Header() {
@@ -329,6 +329,8 @@ class Checker {
     if (!strings_.Given()) return Fail("the file has no string table (DT_STRTAB)");
     if (!FileBytes(strings_.address, strings_.bytes, &stringsAt_))
       return Fail("the string table lies outside the loadable segments");
+    for (namesEnd_ = strings_.bytes; namesEnd_ > 0 && file_[stringsAt_ + namesEnd_ - 1] != 0;)
+      namesEnd_--;
     for (const NameEntry &name : names_) {
       if (!Name(name.offset))
         return Fail(std::string(name.what) + " lies outside the string table");
@@ -615,6 +617,7 @@ class Checker {
   Table strings_, symbols_, hash_, gnuHash_, rela_, rel_, plt_, relr_;
   Table versions_, needs_, definitions_, init_, fini_, initArray_, finiArray_;
   uint64_t pltKind_ = 0, stringsAt_ = 0, symbolsAt_ = 0, count_ = 0, unused_ = 0, steps_ = 0;
+  uint64_t namesEnd_ = 0;  // past the string table's last NUL; 0 when it has none
   bool textRelocations_ = false;
   std::vector<Sym> entries_;  // the definitions of REALPluginMain
 };
