@@ -33,7 +33,14 @@ function(qp_plugin_file target name directory engine)
     # (cmake/Windows.cmake links every file -static).
     set(suffix .dll)
     set(exports ${QP_EXPORTS_DEF})
-    target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
+    if(QP_WINDOWS_ARM64)
+      # lld-link itself, with the import libraries of cmake/WindowsArm64.cmake.
+      target_link_options(${target} PRIVATE /def:${QP_EXPORTS_DEF})
+      target_link_libraries(${target} PRIVATE ${QP_WINDOWS_IMPORT_LIBRARIES})
+      add_dependencies(${target} windows_import_libraries)
+    else()
+      target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
+    endif()
   elseif(APPLE)
     # The linker's own options (cmake/MacOS.cmake): the exports list; no
     # debug-map entries, which would name this build's object files; code
