@@ -84,10 +84,14 @@ endfunction()
 
 # The path of plug-in NAME's file as the programs of this build load it:
 # the file this build makes, or in the builds that test the macOS files
-# (QP_MACHO_PLUGINS) the universal file (cmake/MacOSFiles.cmake).
+# (QP_MACHO_PLUGINS) the universal file (cmake/MacOSFiles.cmake), in those
+# that test the Windows ARM64 DLLs (QP_PE_PLUGINS) the DLL
+# (cmake/WindowsArm64Files.cmake).
 function(qp_plugin_path name out)
   if(QP_MACHO_PLUGINS)
     set(${out} ${QP_MACHO_DIR}/${name}.dylib PARENT_SCOPE)
+  elseif(QP_PE_PLUGINS)
+    set(${out} ${QP_PE_DIR}/${name}.dll PARENT_SCOPE)
   else()
     set(${out} $<TARGET_FILE:${name}> PARENT_SCOPE)
   endif()
@@ -103,6 +107,8 @@ function(add_plugin_paths target)
     QP_STRINGS_PLUGIN="${strings}" QP_NTHFIELDS_PLUGIN="${fields}")
   if(QP_MACHO_PLUGINS)
     add_dependencies(${target} macos_files)
+  elseif(QP_PE_PLUGINS)
+    add_dependencies(${target} pe_files)
   else()
     add_dependencies(${target} Q_Strings Q_NthFields)
   endif()
