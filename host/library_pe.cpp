@@ -84,8 +84,9 @@ struct Refused {
 constexpr Refused kRefusedDirectories[] = {
     {kArchitecture, "an architecture directory, which PE32+ images do not have"},
     {kThreadStorage, "thread-local storage (a TLS directory), which this loader does not set up"},
-    {kLoadConfig, "a load configuration, which the system's loader would apply and this one does "
-                  "not"},
+    {kLoadConfig,
+     "a load configuration, which the system's loader would apply and this one does "
+     "not"},
     {kBoundImports, "bound imports, which this loader does not take"},
     {kDelayImports, "delay-loaded imports, which this loader does not bind"},
     {kDotNet, ".NET metadata (a CLR header): it is not a native DLL"},
@@ -407,7 +408,8 @@ class Loader {
     for (uint32_t i = 0; i < sectionCount_; i++) {
       const unsigned char *header = file_ + sections_ + i * kSectionBytes;
       Section s;
-      s.name.assign(reinterpret_cast<const char *>(header), strnlen(reinterpret_cast<const char *>(header), 8));
+      s.name.assign(reinterpret_cast<const char *>(header),
+                    strnlen(reinterpret_cast<const char *>(header), 8));
       uint32_t virtualSize = Le32(header + 8), rawSize = Le32(header + 16),
                rawOffset = Le32(header + 20);
       s.address = Le32(header + 12);
@@ -418,8 +420,9 @@ class Loader {
       if (s.address % alignment_ != 0)
         return Fail(which + " does not start on the section alignment");
       if (s.address < end)
-        return Fail(which + " overlaps or comes before " +
-                    (image->sections.empty() ? "the headers" : "section " + image->sections.back().name));
+        return Fail(
+            which + " overlaps or comes before " +
+            (image->sections.empty() ? "the headers" : "section " + image->sections.back().name));
       if (!Inside(s.address, mapped, imageSize_)) return Fail(which + " lies outside the image");
       if (rawSize && !Inside(rawOffset, rawSize, size_))
         return Fail(which + "'s bytes lie outside the file");
@@ -432,7 +435,8 @@ class Loader {
       end = uint64_t{s.address} + mapped;
       image->sections.push_back(s);
     }
-    if (entry_ && !image->Holding(entry_, 4)) return Fail("the entry point lies outside the image's sections");
+    if (entry_ && !image->Holding(entry_, 4))
+      return Fail("the entry point lies outside the image's sections");
     if (entry_ && !(image->Holding(entry_, 4)->flags & kSectionExecute))
       return Fail("the entry point lies outside the code");
     image->entry = entry_;
@@ -483,7 +487,8 @@ class Loader {
         if (type != kRelocationDir64)
           return Fail("a base relocation of type " + std::to_string(type) + RelocationName(type) +
                       ", where the loader applies DIR64 (10) alone");
-        if (!image->Holding(rva, 8)) return Fail("a base relocation points outside the image's sections");
+        if (!image->Holding(rva, 8))
+          return Fail("a base relocation points outside the image's sections");
         uint64_t value;
         memcpy(&value, image->base + rva, 8);
         value += delta;
@@ -553,7 +558,8 @@ class Loader {
                   (s.flags & kSectionExecute ? PROT_EXEC : 0);
       unsigned char *at = image->base + s.address;
       if (s.flags & kSectionExecute)
-        __builtin___clear_cache(reinterpret_cast<char *>(at), reinterpret_cast<char *>(at + s.size));
+        __builtin___clear_cache(reinterpret_cast<char *>(at),
+                                reinterpret_cast<char *>(at + s.size));
       if (mprotect(at, s.size, flags) != 0) return Fail("cannot protect section " + s.name);
     }
     return true;

@@ -11,8 +11,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,24 @@ inline void PutLe32(unsigned char *p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// The RVA of the symbol `name` in the linker's map of a DLL (NAME.dll.map,
+// cmake/WindowsArm64.cmake), which the DLL's own tables do not name; 0 when
+// the map has no such symbol.
+inline uint32_t MapAddress(const std::string &map, const char *name) {
+  std::ifstream in(map);
+  std::string line;
+  unsigned long long address = 0, base = 0, value;
+  char symbol[64];
+  while (std::getline(in, line)) {
+    if (sscanf(line.c_str(), " Preferred load address is %llx", &value) == 1) base = value;
+    // " 0001:00000418       __stack_chk_fail           0000000180001418     stack_guard..."
+    if (sscanf(line.c_str(), " %*x:%*x %63s %llx", symbol, &value) == 2 &&
+        strcmp(symbol, name) == 0)
+      address = value;
+  }
+  return address > base ? static_cast<uint32_t>(address - base) : 0;
+}
+
 // A DLL being edited.
 class File {
  public:
@@ -44,7 +64,9 @@ class File {
   // optional header and the section table.
   size_t Coff() const { return Le32(&bytes[0x3c]) + 4; }
   size_t Optional() const { return Coff() + 20; }
-  size_t SectionTable() const { return Optional() + (bytes[Coff() + 16] | bytes[Coff() + 17] << 8); }
+  size_t SectionTable() const {
+    return Optional() + (bytes[Coff() + 16] | bytes[Coff() + 17] << 8);
+  }
   size_t SectionCount() const { return bytes[Coff() + 2] | bytes[Coff() + 3] << 8; }
   // The offset of data directory `index`'s entry (address, then size).
   size_t DirectoryEntry(int index) const { return Optional() + 112 + 8 * index; }

@@ -58,25 +58,16 @@ TEST(PELoader, LoadsEachShippedFileAndFindsItsEntry) {
 // guard word (found through the linker's map beside the DLL) holds its
 // built-in value after the mapping and another one after the start.
 TEST(PELoader, StartingRunsTheConstructors) {
-  std::ifstream map(std::string(QP_STRINGS_PLUGIN) + ".map");
-  std::string line;
-  uint64_t guard = 0, base = 0;
-  while (std::getline(map, line)) {
-    char name[64];
-    unsigned long long address;
-    if (sscanf(line.c_str(), " %*x:%*x %63s %llx", name, &address) == 2 &&
-        strcmp(name, "__stack_chk_guard") == 0)
-      guard = address;
-    if (sscanf(line.c_str(), " Preferred load address is %llx", &address) == 1) base = address;
-  }
-  ASSERT_TRUE(guard && base) << "no __stack_chk_guard in the map";
+  const uint32_t guard =
+      pe::MapAddress(std::string(QP_STRINGS_PLUGIN) + ".map", "__stack_chk_guard");
+  ASSERT_NE(guard, 0u) << "no __stack_chk_guard in the map";
   const std::vector<unsigned char> bytes = ReadFile(QP_STRINGS_PLUGIN);
   std::string error;
   void *image = host::OpenPEImage(bytes.data(), bytes.size(), &error);
   ASSERT_NE(image, nullptr) << error;
   auto word = [&] {
     uint64_t value;
-    memcpy(&value, host::PEImageBase(image) + (guard - base), 8);
+    memcpy(&value, host::PEImageBase(image) + guard, 8);
     return value;
   };
   const uint64_t unseeded = word();
@@ -211,7 +202,8 @@ TEST(PELoader, HostNamesTheFileAndTheFault) {
     std::string message;
   } cases[] = {
       {[](pe::File &f) { f.Replace("msvcrt.dll", "user32.dll"); }, "cannot load plug-in file "},
-      {[](pe::File &f) { f.Replace("REALPluginMain", "REALPluginMaim"); }, " has no REALPluginMain"},
+      {[](pe::File &f) { f.Replace("REALPluginMain", "REALPluginMaim"); },
+       " has no REALPluginMain"},
   };
   for (const Case &c : cases) {
     pe::File file(sound);
