@@ -30,7 +30,8 @@
 // and msvcrt.dll.  Anything else (another relocation type, another DLL, an
 // import by ordinal or not in the table, thread-local storage, delay-loaded
 // or bound imports, a load configuration, .NET metadata, a section shared
-// between processes or both writable and executable) is refused by name.
+// between processes, not readable, or both writable and executable) is
+// refused by name.
 #include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -426,6 +427,9 @@ class Loader {
       if (!Inside(s.address, mapped, imageSize_)) return Fail(which + " lies outside the image");
       if (rawSize && !Inside(rawOffset, rawSize, size_))
         return Fail(which + "'s bytes lie outside the file");
+      // Every section of a plug-in is readable; the loader reads its
+      // tables in any of them.
+      if (!(s.flags & kSectionRead)) return Fail(which + " is not readable");
       if (s.flags & kSectionShared)
         return Fail(which + " is shared between processes, which a plug-in's sections never are");
       if ((s.flags & kSectionWrite) && (s.flags & kSectionExecute))

@@ -132,6 +132,8 @@ const std::vector<Fault> &Faults() {
     {"writable code",
      [](pe::File &f) { f.bytes[f.Section(".text") + 39] |= 0x80; },
      "section .text is both writable and executable"},
+    {"unreadable section", [](pe::File &f) { f.bytes[f.Section(".rdata") + 39] &= ~0x40; },
+     "section .rdata is not readable"},
     {"shared section", [](pe::File &f) { f.bytes[f.Section(".data") + 39] |= 0x10; },
      "section .data is shared between processes"},
     {"entry point in data",
