@@ -78,6 +78,15 @@ TEST(PELoader, StartingRunsTheConstructors) {
   host::CloseLibrary(image);
 }
 
+// The entry point runs with x18 pointing at a thread block: the probe's
+// entry point refuses the attach otherwise.
+TEST(PELoader, TheEntryPointSeesAThreadBlockInX18) {
+  std::string error;
+  void *image = host::OpenLibrary(QP_THREAD_BLOCK_PROBE, &error);
+  ASSERT_NE(image, nullptr) << error;
+  host::CloseLibrary(image);
+}
+
 // One fault made in a copy of the string plug-in's file, and the piece of
 // the loader's message that names it.
 struct Fault {

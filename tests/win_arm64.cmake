@@ -14,6 +14,8 @@ endforeach()
 add_executable(pe_loader_test pe_loader_test.cpp)
 add_plugin_paths(pe_loader_test)
 target_link_libraries(pe_loader_test PRIVATE plugin_test_support GTest::gtest_main)
+target_compile_definitions(pe_loader_test PRIVATE
+  QP_THREAD_BLOCK_PROBE="${PROJECT_BINARY_DIR}/dlls/probes/thread_block_probe.dll")
 qp_discover_tests(pe_loader_test)
 
 # The DLLs' own tables, read with binutils' objdump for this processor and
