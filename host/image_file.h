@@ -22,6 +22,14 @@ constexpr uint64_t kMaxImageBytes = 64u << 20;
 // be read or is larger than kMaxImageBytes.
 bool ReadImageFile(const std::string &path, std::vector<unsigned char> *bytes, std::string *error);
 
+// This system's page size.
+size_t PageSize();
+
+// Writes the pointer `value` into the 8-byte slot at `slot` (an import
+// slot a loader bound), making its pages writable for the write and
+// read-only again when `locked`.  False when they cannot be made writable.
+bool WriteSlot(unsigned char *slot, void *value, bool locked);
+
 inline uint16_t Le16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t Le32(const unsigned char *p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;

@@ -269,8 +269,6 @@ struct Image {
   unsigned char *At(uint64_t vmaddr) const { return base + (vmaddr - lowest); }
 };
 
-size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
 // What the load commands say, before anything is mapped.
 struct Commands {
   std::vector<Segment> segments;
@@ -756,19 +754,11 @@ void *OpenMachOImage(const unsigned char *bytes, size_t size, std::string *error
 int RebindImport(void *library, const char *name, void *address) {
   auto *image = static_cast<Image *>(library);
   const std::string wanted = std::string("_") + name;
-  const size_t page = PageSize();
   int count = 0;
   for (Slot &slot : image->slots) {
     if (wanted != slot.import->name) continue;
-    const Segment &s = image->segments[slot.segment];
-    uintptr_t at = reinterpret_cast<uintptr_t>(slot.address) & ~(page - 1);
-    void *pages = reinterpret_cast<void *>(at);
-    // A slot is 8 bytes and may straddle two pages.
-    size_t bytes = reinterpret_cast<uintptr_t>(slot.address) + 8 - at > page ? 2 * page : page;
-    bool locked = !(s.Protection() & kProtWrite);
-    if (locked && mprotect(pages, bytes, PROT_READ | PROT_WRITE) != 0) return -1;
-    memcpy(slot.address, &address, sizeof address);
-    if (locked) mprotect(pages, bytes, PROT_READ);
+    bool locked = !(image->segments[slot.segment].Protection() & kProtWrite);
+    if (!WriteSlot(slot.address, address, locked)) return -1;
     count++;
   }
   return count;

@@ -239,9 +239,8 @@ struct Image {
   }
 };
 
-size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
 // ---- The entry point --------------------------------------------------
+#if defined(__aarch64__)
 // The stand-in thread block that x18 points at while the entry point runs:
 // as Windows lays out a 64-bit thread's block, with the fields code
 // compiled for Windows may read (the stack's bounds, the block's own
@@ -269,10 +268,10 @@ void FillThreadBlock(unsigned char *block) {
   }
 }
 
-#if defined(__aarch64__)
 // int32_t CallWithThreadBlock(entry, block, module, reason, reserved):
 // calls entry(module, reason, reserved) with x18 = block, and gives x18
-// back as it was (Linux code may keep a value there across the call).
+// back as it was, so that the call changes no register that a caller
+// built to leave x18 alone (-ffixed-x18) might keep a value in.
 extern "C" int32_t QpCallWithThreadBlock(void *entry, void *block, void *module, uint32_t reason,
                                          void *reserved);
 asm(R"(
@@ -613,19 +612,11 @@ unsigned char *PEImageBase(void *library) { return static_cast<Image *>(library)
 
 int RebindImport(void *library, const char *name, void *address) {
   auto *image = static_cast<Image *>(library);
-  const size_t page = PageSize();
   int count = 0;
   for (Slot &slot : image->slots) {
     if (strcmp(name, slot.import->name) != 0) continue;
     const Section *s = image->Holding(static_cast<uint64_t>(slot.address - image->base), 8);
-    uintptr_t at = reinterpret_cast<uintptr_t>(slot.address) & ~(page - 1);
-    void *pages = reinterpret_cast<void *>(at);
-    // A slot is 8 bytes and may straddle two pages.
-    size_t bytes = reinterpret_cast<uintptr_t>(slot.address) + 8 - at > page ? 2 * page : page;
-    bool locked = !(s->flags & kSectionWrite);
-    if (locked && mprotect(pages, bytes, PROT_READ | PROT_WRITE) != 0) return -1;
-    memcpy(slot.address, &address, sizeof address);
-    if (locked) mprotect(pages, bytes, PROT_READ);
+    if (!WriteSlot(slot.address, address, !(s->flags & kSectionWrite))) return -1;
     count++;
   }
   return count;
