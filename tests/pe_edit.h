@@ -80,6 +80,14 @@ class File {
     ok_ = false;
     return SectionTable();
   }
+  // The relative address just past the section named `name` as it is
+  // mapped: its size rounded up to the section alignment.
+  uint32_t SectionEnd(const char *name) {
+    size_t at = Section(name);
+    uint32_t alignment = Le32(&bytes[Optional() + 32]);
+    uint32_t size = Le32(&bytes[at + 8]);
+    return Le32(&bytes[at + 12]) + (size + alignment - 1) / alignment * alignment;
+  }
   // The file offset of relative address `rva`, through the section that
   // holds it.
   size_t FileOffset(uint32_t rva) {
