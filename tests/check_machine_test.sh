@@ -6,6 +6,10 @@
 #   tests/check_machine_test.sh MACHINE_CHECK
 set -uo pipefail
 check=${1:?usage: check_machine_test.sh MACHINE_CHECK}
+# The cases choose the check's mode themselves: a caller's
+# QP_MACHINE_CHECK=devices (tools/check on a machine others work on) would
+# make every case of files left pass.
+unset QP_MACHINE_CHECK
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 failures=0
