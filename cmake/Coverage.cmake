@@ -9,7 +9,7 @@
 # 2 GiB texts of the huge tests run some three times faster than unoptimised.
 # The counters are plain, not -fprofile-update=atomic, which made those walks
 # several times slower again; the thread tests, whose threads race on them,
-# write their counts apart (tests/CMakeLists.txt).
+# write their counts apart (tests/plugins/CMakeLists.txt).
 if(QP_COVERAGE)
   target_compile_options(plugin_code INTERFACE --coverage -O1 -fno-inline)
   # ... and no forced inlining either (sjis/always_inline.h).

@@ -35,10 +35,10 @@
 # the stack protector is their one flag here.
 #
 # Windows has no RELRO or property note; its DLLs keep ASLR, high-entropy
-# addresses and NX, the linker's defaults, which tests/check_dll_file.cmake
-# asserts.  Its stack protector is the frame's own guard
-# (frame/stack_guard_windows.cpp): GCC's libssp seeds its guard through
-# advapi32, an import the plug-ins must not have.
+# addresses and NX, the linker's defaults, which
+# tests/checks/check_dll_file.cmake asserts.  Its stack protector is the
+# frame's own guard (frame/stack_guard_windows.cpp): GCC's libssp seeds its
+# guard through advapi32, an import the plug-ins must not have.
 #
 # QP_HARDENING_PROPERTIES names the properties the file checks then expect;
 # it is cached, so that tools/release checks the files it packs for them too.

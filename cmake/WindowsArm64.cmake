@@ -47,9 +47,9 @@ set(CMAKE_CXX_CREATE_SHARED_MODULE
   "${QP_LLD_LINK} -lldmingw /dll /machine:arm64 /nodefaultlib /entry:PluginDllEntry /dynamicbase /highentropyva /nxcompat /opt:ref /brepro /map:<TARGET>.map <LINK_FLAGS> /out:<TARGET> <OBJECTS> <LINK_LIBRARIES>")
 
 # A DLL that is no plug-in, for the PE loader's test of the thread block its
-# entry point sees (tests/thread_block_probe.cpp): built on demand only.
+# entry point sees (tests/host/thread_block_probe.cpp): built on demand only.
 add_library(thread_block_probe MODULE EXCLUDE_FROM_ALL
-  ${PROJECT_SOURCE_DIR}/tests/thread_block_probe.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/host/thread_block_probe.cpp)
 target_link_options(thread_block_probe PRIVATE /def:${PROJECT_SOURCE_DIR}/cmake/plugin.def)
 target_link_libraries(thread_block_probe PRIVATE ${QP_WINDOWS_IMPORT_LIBRARIES})
 add_dependencies(thread_block_probe windows_import_libraries)

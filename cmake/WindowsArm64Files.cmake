@@ -7,7 +7,7 @@
 # The DLLs are made here, in a build tree of their own (dlls/) with
 # cmake/toolchain-windows-arm64.cmake, and tested as the linker wrote them:
 # the release packs those very bytes.  The tree also builds the DLL of the
-# loader's test of the thread block (tests/thread_block_probe.cpp), in
+# loader's test of the thread block (tests/host/thread_block_probe.cpp), in
 # probes/.
 include(ExternalProject)
 set(tree ${PROJECT_BINARY_DIR}/dlls)

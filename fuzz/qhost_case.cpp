@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "tools/qhost/block_writer.h"
-#include "tools/qhost/line_reader.h"
-#include "tools/qhost/program.h"
-#include "tools/qhost/show.h"
-#include "tools/qhost/syntax.h"
-#include "tools/qhost/utf8.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/show.h"
+#include "tools/qhost/io/utf8.h"
+#include "tools/qhost/language/parser.h"
+#include "tools/qhost/language/program.h"
 
 namespace fuzzcase {
 

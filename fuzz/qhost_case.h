@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "tools/qhost/catalog.h"
+#include "tools/qhost/language/catalog.h"
 
 namespace fuzzcase {
 

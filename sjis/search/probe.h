@@ -1,5 +1,5 @@
 // What a test build sees of the scans' switch to two-way (QP_SEARCH_PROBE,
-// set only on the engine objects of the probe tests, tests/CMakeLists.txt;
+// set only on the engine objects of the probe tests, tests/sjis/CMakeLists.txt;
 // no shipped file is built so): how many times a scan switched, and the
 // start of the first window the two-way matcher examined after the last
 // switch (forward the lowest, backward the highest).  Elsewhere the note is

@@ -16,8 +16,8 @@
 // avx2::X, which no file defines.  A record the table's entries take is
 // declared in a header of no functions (sjis/units/table.h,
 // sjis/units/window_filter.h), outside the namespace.
-// tests/check_vector_units.cmake holds the plug-in files to the rule: no
-// instruction beyond SSE2 outside avx2::, and no direct call into it.
+// tests/checks/check_vector_units.cmake holds the plug-in files to the rule:
+// no instruction beyond SSE2 outside avx2::, and no direct call into it.
 #ifndef SJIS_UNITS_MEMBERS_H
 #define SJIS_UNITS_MEMBERS_H
 

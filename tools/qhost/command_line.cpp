@@ -1,7 +1,7 @@
 #include "tools/qhost/command_line.h"
 
-#include "tools/qhost/cp932.h"
-#include "tools/qhost/lexer.h"
+#include "tools/qhost/io/cp932.h"
+#include "tools/qhost/language/lexer.h"
 
 namespace qhost {
 
@@ -181,6 +181,22 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     return Fail("--sep does not go with --filter, which writes the lines themselves", error);
   command->utf8 = command->utf8 || command->hex;
   return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
+}
+
+LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files) {
+  LineOptions lines;
+  lines.mode = command.mode == CommandLine::Mode::kEach ? LineOptions::Mode::kEach
+                                                        : LineOptions::Mode::kFilter;
+  lines.separator = command.separator;
+  lines.utf8 = command.utf8;
+  lines.hex = command.hex;
+  for (const Source &source : command.sources) {
+    if (source.kind == Source::kFile)
+      files->push_back(source.text);
+    else
+      lines.expressions.push_back({source.where, source.text});
+  }
+  return lines;
 }
 
 }  // namespace qhost

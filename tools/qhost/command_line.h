@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/qhost/modes/line_mode.h"
+
 namespace qhost {
 
 // An expression given (-e, --each, --filter) or a file named, in the order
@@ -46,6 +48,10 @@ struct CommandLine {
 // or a separator that cannot be written.
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
+
+// The line mode's options and, in *files, the files it reads, as a parsed
+// command line of mode kEach or kFilter gives them.
+LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files);
 
 // What --help and --version print.
 extern const char kHelpText[];

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tools/qhost/block_writer.h"
-#include "tools/qhost/catalog.h"
 #include "tools/qhost/command_line.h"
 #include "tools/qhost/exit_status.h"
-#include "tools/qhost/expression_mode.h"
-#include "tools/qhost/interactive.h"
-#include "tools/qhost/line_mode.h"
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/language/catalog.h"
+#include "tools/qhost/modes/expression_mode.h"
+#include "tools/qhost/modes/interactive.h"
+#include "tools/qhost/modes/line_mode.h"
 #include "tools/qhost/plugin_search.h"
 
 namespace {
@@ -34,18 +34,6 @@ const char *const kBuiltPlugins[] = {
 const char kBuiltProgram[] = QHOST_BUILT_PROGRAM;
 
 void Append(BlockWriter &out, const std::string &s) { out.Append(s.data(), s.size()); }
-
-void List(const qhost::Catalog &catalog, BlockWriter &out) {
-  for (const auto &plugin : catalog.Plugins()) {
-    Append(out, plugin->path + "\n");
-    for (const host::Method &m : plugin->methods) {
-      if (m.parsed)
-        Append(out, "  " + m.declaration + "\n");
-      else
-        Append(out, "  " + m.declaration + "   (cannot be called: " + m.parseError + ")\n");
-    }
-  }
-}
 
 // Closes the output and gives the run's status: a failed write or close
 // makes it a failure, reported unless the reader went away.
@@ -86,22 +74,11 @@ int Run(const CommandLine &command, BlockWriter &out) {
       return qhost::kUsage;
     }
   }
-  if (command.list) List(catalog, out);
+  if (command.list) Append(out, catalog.Listing());
 
   if (command.mode != CommandLine::Mode::kExpressions) {
-    qhost::LineOptions lines;
-    lines.mode = command.mode == CommandLine::Mode::kEach ? qhost::LineOptions::Mode::kEach
-                                                          : qhost::LineOptions::Mode::kFilter;
-    lines.separator = command.separator;
-    lines.utf8 = command.utf8;
-    lines.hex = command.hex;
     std::vector<std::string> inputs;
-    for (const qhost::Source &source : command.sources) {
-      if (source.kind == qhost::Source::kFile)
-        inputs.push_back(source.text);
-      else
-        lines.expressions.push_back({source.where, source.text});
-    }
+    const qhost::LineOptions lines = qhost::LineOptionsOf(command, &inputs);
     return Finish(out, qhost::RunLines(catalog, lines, inputs, &out, stderr),
                   command.mode == CommandLine::Mode::kFilter);
   }

@@ -1,0 +1,115 @@
+// qhost's command line as a record, tested in the process: every option
+// rule without starting qhost.
+#include <stdio.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/qhost/command_line.h"
+
+namespace {
+
+using qhost::CommandLine;
+using qhost::Source;
+
+// A record in a line: the action, the mode, the flags, the plug-ins, the
+// sources (e: an expression, f: a file) and the separator's bytes in hex.
+std::string Picture(const CommandLine &c) {
+  std::string s = c.action == CommandLine::Action::kHelp      ? "help"
+                  : c.action == CommandLine::Action::kVersion ? "version"
+                                                              : "run";
+  s += c.mode == CommandLine::Mode::kEach     ? " each"
+       : c.mode == CommandLine::Mode::kFilter ? " filter"
+                                              : " expressions";
+  if (c.list) s += " list";
+  if (c.echo) s += " echo";
+  if (c.hex) s += " hex";
+  if (c.utf8) s += " utf8";
+  for (const std::string &p : c.plugins) s += " plugin:" + p;
+  for (const Source &source : c.sources)
+    s += source.kind == Source::kFile ? " f:" + source.text
+                                      : " e[" + source.where + "]:" + source.text;
+  s += " sep:";
+  for (unsigned char b : c.separator) {
+    char hex[4];
+    snprintf(hex, sizeof hex, "%02X", b);
+    s += hex;
+  }
+  return s;
+}
+
+TEST(QhostCommandLine, ParsesIntoARecord) {
+  const struct {
+    std::vector<std::string> args;
+    const char *picture;
+  } cases[] = {
+      {{}, "run expressions sep:09"},
+      {{"-e", "1", "x.bas", "-", "-e2"}, "run expressions e[-e 1]:1 f:x.bas f:- e[-e 2]:2 sep:09"},
+      {{"--plugin", "a.so", "--plugin=b.so", "--list", "--hex", "--echo"},
+       "run expressions list echo hex plugin:a.so plugin:b.so sep:09"},
+      {{"--", "-e", "--list"}, "run expressions f:-e f:--list sep:09"},
+      {{""}, "run expressions f: sep:09"},
+      {{"--each", "line", "-e", "n", "f"}, "run each e[--each]:line e[-e 1]:n f:f sep:09"},
+      {{"--each=Q_Mid(line, 1, 1)"}, "run each e[--each]:Q_Mid(line, 1, 1) sep:09"},
+      {{"--filter", "1", "--hex"}, "run filter hex utf8 e[--filter]:1 sep:09"},  // --hex: UTF-8 too
+      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},   // in CP932
+      {{"--each", "line", "--utf8", "--sep", "、"}, "run each utf8 e[--each]:line sep:E38081"},
+      {{"--each", "line", "--sep", "&b\"00 5c\""}, "run each e[--each]:line sep:005C"},
+      {{"--each", "line", "--sep", "&B\"\""}, "run each e[--each]:line sep:"},
+      {{"--each", "line", "--sep", ",", "--sep", ";"},
+       "run each e[--each]:line sep:3B"},                                       // the last
+      {{"-e", "1", "--help", "--bogus"}, "help expressions e[-e 1]:1 sep:09"},  // where it stands
+      {{"-h"}, "help expressions sep:09"},
+      {{"-V"}, "version expressions sep:09"},
+      {{"--version", "--each"}, "version expressions sep:09"},
+  };
+  for (const auto &c : cases) {
+    CommandLine command;
+    std::string error;
+    ASSERT_TRUE(qhost::ParseCommandLine(c.args, &command, &error)) << c.picture << ": " << error;
+    EXPECT_EQ(Picture(command), c.picture);
+  }
+}
+
+// Each usage error names the options at fault.
+TEST(QhostCommandLine, RefusesBadUsageByName) {
+  const struct {
+    std::vector<std::string> args;
+    const char *error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"-e"}, "-e needs an expression"},
+      {{"--each"}, "--each needs an expression"},
+      {{"--filter"}, "--filter needs an expression"},
+      {{"--sep"}, "--sep needs a text"},
+      {{"--plugin"}, "--plugin needs a file"},
+      {{"--hex=1"}, "--hex takes no value"},
+      {{"--echo=", "-e", "1"}, "--echo takes no value"},
+      {{"--sep", ","}, "--sep goes with --each"},
+      {{"--utf8"}, "--utf8 goes with --each or --filter"},
+      {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
+      {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
+      {{"--each", "1", "--echo"}, "--echo does not go with --each, which writes the answers alone"},
+      {{"--list", "--filter", "1"}, "--list does not go with --filter"},
+      {{"--filter", "1", "--sep", ","},
+       "--sep does not go with --filter, which writes the lines themselves"},
+      {{"--each", "1", "--sep", "é"},
+       "--sep: the text has no CP932 form for U+00E9 (é); write such bytes as &b\"..\""},
+      {{"--each", "1", "--sep", "&b\"5\""},
+       "--sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\""},
+      {{"--each", "1", "--sep", "&b\"5C"}, "--sep: the string has no closing quote"},
+      {{"--each", "1", "--sep", "&b\"5C\"x"},
+       "--sep: one bytes literal, &b\"..\", and nothing after it"},
+  };
+  for (const auto &c : cases) {
+    CommandLine command;
+    std::string error;
+    EXPECT_FALSE(qhost::ParseCommandLine(c.args, &command, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "tools/qhost/io/cp932.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "sjis/chars/model.h"
+#include "tools/qhost/io/utf8.h"
+
+namespace qhost {
+
+namespace {
+
+// One conversion descriptor per direction, opened at first use and kept for
+// the life of the process.
+iconv_t ToCp932Converter() {
+  static iconv_t cd = iconv_open("CP932", "UTF-8");
+  return cd;
+}
+iconv_t FromCp932Converter() {
+  static iconv_t cd = iconv_open("UTF-8", "CP932");
+  return cd;
+}
+bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+// Converts all of [in, in + n) or nothing; `*stop` is the offset at which
+// the conversion stopped.
+bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *stop) {
+  out->assign(n * 4 + 4, '\0');  // ample for either direction
+  char *source = const_cast<char *>(in);
+  size_t left = n, room = out->size();
+  char *target = &(*out)[0];
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  size_t done = iconv(cd, &source, &left, &target, &room);
+  if (done != static_cast<size_t>(-1)) done = iconv(cd, nullptr, nullptr, &target, &room);
+  out->resize(out->size() - room);
+  *stop = static_cast<size_t>(source - in);
+  return done != static_cast<size_t>(-1) && left == 0;
+}
+
+// The code point of the UTF-8 sequence at `s` (of `n` bytes), or -1.
+int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
+  if (n == 0) return -1;
+  int extra = s[0] < 0x80         ? 0
+              : (s[0] >> 5) == 6  ? 1
+              : (s[0] >> 4) == 14 ? 2
+              : (s[0] >> 3) == 30 ? 3
+                                  : -1;
+  if (extra < 0 || static_cast<size_t>(extra) >= n) return -1;
+  int32_t cp = extra == 0 ? s[0] : s[0] & (0x3F >> extra);
+  for (int i = 1; i <= extra; i++) {
+    if (StartsUtf8Char(s[i])) return -1;
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  *width = static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+bool Printable(int32_t cp) {
+  return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp <= 0x9F) && !(cp >= 0xE000 && cp <= 0xF8FF);
+}
+
+void AppendEscape(unsigned char b, std::string *out) {
+  char escape[5];
+  snprintf(escape, sizeof escape, "\\x%02X", b);
+  out->append(escape);
+}
+
+// The UTF-8 of the one character in `unit`, when it is a printable one.
+bool OneCharacter(const char *unit, size_t n, std::string *utf8) {
+  size_t stop = 0, width = 0;
+  if (!Convert(FromCp932Converter(), unit, n, utf8, &stop)) return false;
+  auto *text = reinterpret_cast<const unsigned char *>(utf8->data());
+  int32_t cp = DecodeUtf8(text, utf8->size(), &width);
+  return cp >= 0 && width == utf8->size() && Printable(cp);
+}
+
+// One CP932 character as UTF-8: at most 3 bytes, since CP932 maps into the
+// Basic Multilingual Plane; a length of 0 when the bytes make no printable
+// character.
+struct Glyph {
+  unsigned char length;
+  char utf8[3];
+};
+
+// The glyphs of the one-byte characters (row 0, by the byte) or of the
+// two-byte characters of one lead byte (by the second byte), each row made
+// with iconv when it is first asked for: a few lead bytes cover most text,
+// and a row costs some 190 conversions.
+const Glyph *Row(unsigned char lead) {
+  static Glyph rows[256][256];
+  static bool made[256];
+  Glyph *row = rows[lead];
+  if (made[lead]) return row;
+  made[lead] = true;
+  if (!Usable(FromCp932Converter())) return row;  // every glyph empty: all escaped
+  std::string utf8;
+  for (int second = 0; second < 256; second++) {
+    const char unit[2] = {static_cast<char>(lead), static_cast<char>(second)};
+    const bool pair = lead != 0;
+    if (!OneCharacter(pair ? unit : unit + 1, pair ? 2 : 1, &utf8) || utf8.size() > 3) continue;
+    row[second].length = static_cast<unsigned char>(utf8.size());
+    utf8.copy(row[second].utf8, utf8.size());
+  }
+  return row;
+}
+
+void Append(const Glyph &glyph, std::string *out) { out->append(glyph.utf8, glyph.length); }
+
+}  // namespace
+
+bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std::string *what) {
+  *badIndex = 0;
+  if (!Usable(ToCp932Converter())) {
+    *what = "nothing: the C library's iconv has no CP932 conversion";
+    return false;
+  }
+  size_t stop = 0;
+  if (Convert(ToCp932Converter(), text.data(), text.size(), cp932, &stop)) return true;
+  *badIndex = CountUtf8Chars(text.data(), stop);
+  size_t width = 0;
+  auto *at = reinterpret_cast<const unsigned char *>(text.data()) + stop;
+  int32_t cp = DecodeUtf8(at, text.size() - stop, &width);
+  char name[64];
+  if (cp < 0) {
+    snprintf(name, sizeof name, "the byte 0x%02X, which is not UTF-8", *at);
+    *what = name;
+  } else {
+    snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    *what = std::string(name) + (Printable(cp) ? " (" + text.substr(stop, width) + ")" : "");
+  }
+  return false;
+}
+
+size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyle style,
+                       std::string *out) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b = bytes[i];
+    if ((b >= 0x20 && b < 0x7F) || (b == '\t' && style.tabs)) {
+      if (b == '"' && style.quoted) out->push_back('"');
+      out->push_back(static_cast<char>(b));
+      i++;
+      continue;
+    }
+    if (IsLeadByte(b)) {
+      if (i + 1 == n && !last) break;  // its second byte may begin the next piece
+      if (i + 1 < n) {
+        const Glyph &glyph = Row(b)[bytes[i + 1]];
+        if (glyph.length) {
+          Append(glyph, out);
+          i += 2;
+          continue;
+        }
+      }
+    } else if (const Glyph &glyph = Row(0)[b]; glyph.length) {
+      Append(glyph, out);
+      i++;
+      continue;
+    }
+    AppendEscape(b, out);  // a lead byte's partner is then read on its own
+    i++;
+  }
+  return i;
+}
+
+std::string FromCp932(const std::string &bytes, ShowStyle style) {
+  std::string out;
+  AppendFromCp932(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), true, style,
+                  &out);
+  return out;
+}
+
+std::string HexBytes(const std::string &bytes) {
+  std::string out;
+  char pair[4];
+  for (size_t i = 0; i < bytes.size(); i++) {
+    snprintf(pair, sizeof pair, i ? " %02X" : "%02X", static_cast<unsigned char>(bytes[i]));
+    out += pair;
+  }
+  return out;
+}
+
+}  // namespace qhost

@@ -1,0 +1,69 @@
+// The line mode: expressions run on every line of files, as cut, sed and
+// grep run on them, but by Shift_JIS characters.
+//
+//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [FILE]...
+//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [FILE]...
+//
+// The FILEs are read in turn (none, or "-": standard input).  For each line,
+// `line` is bound to its bytes without its ending and `n` to its number,
+// counted from 1 over all the files (awk's NR).  --each writes the answers,
+// joined by the separator (a tab unless --sep), as one line: a String as its
+// bytes, an Integer in decimal, a null String as nothing.  --filter writes
+// the line itself, unchanged, when every expression gives an Integer other
+// than 0.  Each line written ends as its input line ended (LF, CRLF, or
+// nothing for a last line without one), so that `--each line` on one file
+// gives it back byte for byte; when another file follows a file whose last
+// line has no ending, an LF ends that line first (where cat would run the two
+// together), so that the next file's first line is a line of its own.  With --utf8 the Strings
+// are written in UTF-8 for reading (show.h: tabs as they are, a backslash as
+// itself, every other byte that is no printable character as \xNN), and
+// --hex (which implies --utf8) follows each with its bytes, "表 [95 5C]".
+// The output is written in large blocks, or line by line to a terminal.
+//
+// Every expression is parsed and checked before any line is read; a bad one
+// is reported with its column, and nothing is read.  A file that cannot be
+// opened or read (a directory among them), or a line longer than a host
+// string holds (2^31 - 1 bytes), is reported and the next file is read.
+// When the reader of the output goes away (`| head`), the run ends without a
+// message: SIGPIPE ends the process, as it ends cat and grep (the shell's
+// status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
+// a failed write.
+#ifndef TOOLS_QHOST_MODES_LINE_MODE_H
+#define TOOLS_QHOST_MODES_LINE_MODE_H
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/qhost/io/block_writer.h"
+#include "tools/qhost/language/catalog.h"
+
+namespace qhost {
+
+struct LineOptions {
+  enum class Mode { kEach, kFilter } mode = Mode::kEach;
+  struct Expression {
+    std::string where;  // as messages name it: "--each", "-e 2"
+    std::string text;
+  };
+  std::vector<Expression> expressions;
+  std::string separator = "\t";  // the bytes written between answers
+  bool utf8 = false;
+  bool hex = false;
+};
+
+// Runs the line mode on `files`; the output goes to `out`, which is flushed
+// at the end and left open, the messages to `err`.  Reading stops when `out`
+// can no longer be written; the caller reports that.  The exit status
+// (exit_status.h) for --each: kSucceeded, or kFailed for a bad expression
+// (before any line is read), a file that could not be read, a line too long,
+// n beyond the Integer range or a join beyond a host string's length; for
+// --filter: kKept when a line was written, kNoneKept when none was, or
+// kFilterError for any of those faults.
+int RunLines(const Catalog &catalog, const LineOptions &options,
+             const std::vector<std::string> &files, BlockWriter *out, FILE *err);
+
+}  // namespace qhost
+
+#endif
