@@ -8,17 +8,13 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/library.h"
 #include "host/library_pe.h"
+#include "tests/support/loader_test.h"
 #include "tests/support/pe_edit.h"
-#include "tests/support/plugin_test.h"
 
 namespace {
 
@@ -26,20 +22,8 @@ using pe::Le32;
 using pe::PutLe16;
 using pe::PutLe32;
 
-std::vector<unsigned char> ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The loader's answer to `bytes`: "" when they load (and unload), else its
-// message.
-std::string LoadError(const std::vector<unsigned char> &bytes) {
-  std::string error;
-  void *image = host::OpenPEImage(bytes.data(), bytes.size(), &error);
-  if (!image) return error.empty() ? "refused without a message" : error;
-  host::CloseLibrary(image);
-  return "";
-}
+using loader_test::ReadFile;
+using Fault = loader_test::Fault<pe::File>;
 
 TEST(PELoader, LoadsEachShippedFileAndFindsItsEntry) {
   for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
@@ -87,14 +71,8 @@ TEST(PELoader, TheEntryPointSeesAThreadBlockInX18) {
   host::CloseLibrary(image);
 }
 
-// One fault made in a copy of the string plug-in's file, and the piece of
+// Each fault made in a copy of the string plug-in's file, and the piece of
 // the loader's message that names it.
-struct Fault {
-  const char *name;
-  std::function<void(pe::File &)> make;
-  const char *message;
-};
-
 const std::vector<Fault> &Faults() {
   // clang-format off
   static const std::vector<Fault> faults = {
@@ -221,73 +199,25 @@ const std::vector<Fault> &Faults() {
 }
 
 TEST(PELoader, RefusesEachFaultNamingIt) {
-  const std::vector<unsigned char> sound = ReadFile(QP_STRINGS_PLUGIN);
-  ASSERT_EQ(LoadError(sound), "");
-  for (const Fault &fault : Faults()) {
-    pe::File file(sound);
-    fault.make(file);
-    ASSERT_TRUE(file.Ok()) << fault.name << ": the file has nothing the fault changes";
-    ASSERT_NE(file.bytes, sound) << fault.name;
-    std::string error = LoadError(file.bytes);
-    EXPECT_NE(error.find(fault.message), std::string::npos)
-        << fault.name << ": refused with '" << error << "', not '" << fault.message << "'";
-  }
+  loader_test::ExpectEachFaultRefused(host::OpenPEImage, ReadFile(QP_STRINGS_PLUGIN), Faults());
 }
 
 // The host's own message names the file and the loader's reason; a file
 // whose export table lacks the entry loads but is not a plug-in.
 TEST(PELoader, HostNamesTheFileAndTheFault) {
-  const std::vector<unsigned char> sound = ReadFile(QP_STRINGS_PLUGIN);
-  struct Case {
-    std::function<void(pe::File &)> make;
-    std::string message;
-  } cases[] = {
-      {[](pe::File &f) { f.Replace("msvcrt.dll", "user32.dll"); }, "cannot load plug-in file "},
-      {[](pe::File &f) { f.Replace("REALPluginMain", "REALPluginMaim"); },
-       " has no REALPluginMain"},
-  };
-  for (const Case &c : cases) {
-    pe::File file(sound);
-    c.make(file);
-    ASSERT_TRUE(file.Ok());
-    std::string copy = FreshCopy(QP_STRINGS_PLUGIN);
-    {
-      std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char *>(file.bytes.data()),
-                static_cast<std::streamsize>(file.bytes.size()));
-    }
-    host::Host host;
-    std::string error;
-    EXPECT_EQ(host.Load(copy, &error), nullptr);
-    EXPECT_NE(error.find(copy), std::string::npos) << error;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    RemoveCopy(copy);
-  }
+  loader_test::ExpectHostNamesFileAndFault<pe::File>(
+      QP_STRINGS_PLUGIN,
+      {{"another DLL", [](pe::File &f) { f.Replace("msvcrt.dll", "user32.dll"); },
+        "cannot load plug-in file "},
+       {"no entry", [](pe::File &f) { f.Replace("REALPluginMain", "REALPluginMaim"); },
+        " has no REALPluginMain"}});
 }
 
-// Every cut of the file is refused (its last section ends the file), each
-// from bytes of its own length, so that a read past the cut is one past the
-// end of a heap block, which the sanitizer build of the fuzz target
-// catches.
+// Every cut of the file is refused: its last section ends the file.
 TEST(PELoader, RefusesEveryCutOfTheFile) {
-  const std::vector<unsigned char> sound = ReadFile(QP_STRINGS_PLUGIN);
-  ASSERT_EQ(LoadError(sound), "");
-  for (size_t n = 0; n < sound.size(); n += n < 4096 ? 1 : 97) {
-    std::vector<unsigned char> cut(sound.begin(), sound.begin() + static_cast<ptrdiff_t>(n));
-    EXPECT_NE(LoadError(cut), "") << "the first " << n << " bytes loaded";
-  }
+  loader_test::ExpectEveryCutRefused(host::OpenPEImage, ReadFile(QP_STRINGS_PLUGIN));
 }
 
-// The test heap binds its functions through the loader in place of the
-// ones it bound at load: every slot of malloc, realloc and free is found.
-TEST(PELoader, RebindsEveryHeapSlot) {
-  std::string error;
-  void *image = host::OpenLibrary(QP_STRINGS_PLUGIN, &error);
-  ASSERT_NE(image, nullptr) << error;
-  for (const char *name : {"malloc", "realloc", "free"})
-    EXPECT_GT(host::RebindImport(image, name, reinterpret_cast<void *>(&free)), 0) << name;
-  EXPECT_EQ(host::RebindImport(image, "calloc", nullptr), 0) << "the plug-in imports no calloc";
-  host::CloseLibrary(image);
-}
+TEST(PELoader, RebindsEveryHeapSlot) { loader_test::ExpectEveryHeapSlotRebound(QP_STRINGS_PLUGIN); }
 
 }  // namespace
