@@ -1,37 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
 # The file checks of check_dll_file.cmake on a Windows ARM64 DLL, each shown
 # failing: a copy of the sound file with one fault (pe_fault,
-# tests/pe_edit.h) must fail with the message of its check, and the sound
-# file must pass.  (A DLL for another processor is one that the objdump
-# for ARM64 does not recognise at all.)  FAULT_TOOL is the program with the emulator that runs it,
-# its words joined by commas.
+# tests/support/pe_edit.h) must fail with the message of its check, and the
+# sound file must pass.  (A DLL for another processor is one that the
+# objdump for ARM64 does not recognise at all.)  FAULT_TOOL is the program
+# with the emulator that runs it, its words joined by commas.
 #   cmake -DFAULT_TOOL=qemu-aarch64,-L,/usr/aarch64-linux-gnu,pe_fault
 #         -DPLUGIN=Q_Strings.dll -DMAP=Q_Strings.dll.map -DWORK=dir
 #         -DCHECK=check_dll_file.cmake -DOBJDUMP=... -DREADOBJ=... -DIMPORTS=...
 #         -P check_dll_file_test.cmake
 string(REPLACE "," ";" FAULT_TOOL "${FAULT_TOOL}")
 
-# Runs the check on `file`: `expect` is "" for a pass, else a piece of the
-# message it must fail with.
-function(check file expect)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DPLUGIN=${file} -DOBJDUMP=${OBJDUMP}
-      -DFORMAT=pei-aarch64-little -DCHECK_DEPENDENCIES=ON -DHARDENING=stack-protector
-      -DMAP=${MAP} -DIMPORTS=${IMPORTS} -DREADOBJ=${READOBJ} -P ${CHECK}
-    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-  if(expect STREQUAL "" AND failed)
-    message(FATAL_ERROR "${file}: the sound file was refused:\n${out}")
-  elseif(NOT expect STREQUAL "" AND NOT failed)
-    message(FATAL_ERROR "${file}: passed, but should fail with '${expect}'")
-  elseif(NOT expect STREQUAL "" AND NOT flat MATCHES "${expect}")
-    message(FATAL_ERROR "${file}: failed, but not with '${expect}':\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/fault_checks.cmake)
 
-check(${PLUGIN} "")
-# A fresh folder: a faulty file of an earlier run is never checked again.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
 # fault, then a piece of its message
 set(faults
   "machine|could not read .*machine.dll: .*file format not recognized"
@@ -45,15 +26,6 @@ set(faults
   "tls|has thread-local storage"
   "no-stack-protector|never calls __stack_chk_fail"
   "x18|names x18, which Windows keeps pointing at the thread's block: [0-9a-f]+:.aa0003f2 .mov.x18, x0")
-foreach(entry IN LISTS faults)
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 fault)
-  list(GET entry 1 expect)
-  set(broken ${WORK}/${fault}.dll)
-  execute_process(COMMAND ${FAULT_TOOL} ${PLUGIN} ${broken} ${fault} ${MAP} RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "pe_fault could not make the fault ${fault}")
-  endif()
-  check(${broken} "${expect}")
-  message(STATUS "${fault}: refused as it must be")
-endforeach()
+qp_expect_each_fault("${FAULT_TOOL}" ${MAP} .dll "${faults}" -DOBJDUMP=${OBJDUMP}
+  -DFORMAT=pei-aarch64-little -DCHECK_DEPENDENCIES=ON -DHARDENING=stack-protector -DMAP=${MAP}
+  -DIMPORTS=${IMPORTS} -DREADOBJ=${READOBJ})

@@ -22,15 +22,8 @@ using loader_test::ReadFile;
 using Fault = loader_test::Fault<macho::File>;
 
 TEST(MachOLoader, LoadsEachShippedFileAndFindsItsEntry) {
-  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
-    std::string error;
-    void *image = host::OpenLibrary(path, &error);
-    ASSERT_NE(image, nullptr) << path << ": " << error;
-    EXPECT_NE(host::FindSymbol(image, "REALPluginMain"), nullptr) << path;
-    EXPECT_EQ(host::FindSymbol(image, "REALPluginMai"), nullptr) << "a prefix of the export";
-    EXPECT_EQ(host::FindSymbol(image, "RegisterMethods"), nullptr) << "a hidden function";
-    host::CloseLibrary(image);
-  }
+  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN})
+    loader_test::ExpectEntryFoundByNameAlone(path);
 }
 
 // The first opcode `opcode` (its high nibble) of fixup table `table` of the

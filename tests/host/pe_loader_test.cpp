@@ -26,16 +26,8 @@ using loader_test::ReadFile;
 using Fault = loader_test::Fault<pe::File>;
 
 TEST(PELoader, LoadsEachShippedFileAndFindsItsEntry) {
-  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
-    std::string error;
-    void *image = host::OpenLibrary(path, &error);
-    ASSERT_NE(image, nullptr) << path << ": " << error;
-    EXPECT_NE(host::FindSymbol(image, "REALPluginMain"), nullptr) << path;
-    EXPECT_EQ(host::FindSymbol(image, "REALPluginMai"), nullptr) << "a prefix of the export";
-    EXPECT_EQ(host::FindSymbol(image, "RegisterMethods"), nullptr) << "a hidden function";
-    EXPECT_EQ(host::FindSymbol(image, ""), nullptr) << "the empty slot 0 has no name";
-    host::CloseLibrary(image);
-  }
+  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN})
+    loader_test::ExpectEntryFoundByNameAlone(path);
 }
 
 // The entry point runs the constructors, which seed the stack guard: the

@@ -43,6 +43,20 @@ inline std::string LoadError(OpenImage open, const std::vector<unsigned char> &b
   return "";
 }
 
+// The plug-in file at `path` loads, and its entry is found by its exact
+// name alone: not by a prefix of it, nor by the empty name (a PE export
+// table may hold an empty slot), and no hidden function is.
+inline void ExpectEntryFoundByNameAlone(const char *path) {
+  std::string error;
+  void *image = host::OpenLibrary(path, &error);
+  ASSERT_NE(image, nullptr) << path << ": " << error;
+  EXPECT_NE(host::FindSymbol(image, "REALPluginMain"), nullptr) << path;
+  EXPECT_EQ(host::FindSymbol(image, "REALPluginMai"), nullptr) << "a prefix of the export";
+  EXPECT_EQ(host::FindSymbol(image, ""), nullptr) << "the empty name";
+  EXPECT_EQ(host::FindSymbol(image, "RegisterMethods"), nullptr) << "a hidden function";
+  host::CloseLibrary(image);
+}
+
 // One fault made in a copy of a file, and the piece of the message that
 // names it.
 template <class File>
