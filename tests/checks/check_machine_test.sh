@@ -56,6 +56,12 @@ echo x >"$top/m/tmp/left"
 expect fail "$top/m/tmp/left" "a file left in a temporary folder"
 
 fresh
+mkdir "$top/m/tmp/runner"
+machine --mark
+mkdir "$top/m/tmp/runner/job"; echo x >"$top/m/tmp/runner/job/out"
+expect pass "" "a folder that was there before filling (another program's)"
+
+fresh
 echo x >"$top/m/shm/segment"
 expect fail "$top/m/shm/segment" "a file left in a second temporary folder"
 
