@@ -149,6 +149,12 @@ TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
             "Q_Mid(source As String, start As Integer, length As Integer) as String\n");
   EXPECT_EQ(echoed.status, 1);
 
+  // --label names standard input in the messages.
+  Outcome labelled = Qhost({"--label", "piped.bas"}, script);
+  EXPECT_NE(labelled.err.find("qhost: piped.bas:5: column 1: Q_Mid takes 3 arguments"),
+            std::string::npos)
+      << labelled.err;
+
   // A UTF-8 mark, CRLF line ends, no final newline.
   Outcome piped = Qhost({}, "\xEF\xBB\xBFQ_Mid(\"abc\", 1, 1)\r\nQ_Mid(\"abc\", 2, 1)");
   EXPECT_EQ(piped.out, "\"a\"\n\"b\"\n");
@@ -560,6 +566,27 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
       {"--utf8: a tab and a backslash as themselves, other controls escaped",
        {"--utf8", "--each", "line", "%1"}, {"a\tb\\\x01\r\n"}, "", "a\tb\\\\x01\r\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
+      {"--first-line: n and the first file's lines from K, a later file's lines from 1",
+       {"--each", "n", "-e", "line", "--first-line", "41", "%1", "%2"}, {"a\nb", "c\n"}, "",
+       "41\ta\n42\tb\n43\tc\n", 0, ""},
+      {"--first-line: n would pass INT32_MAX in the second file, named at its own line",
+       {"--each", "n", "--first-line=2147483646", "%1", "%2"}, {"a\n", "b\r\nc\r\nd\r\n"}, "",
+       "2147483646\n2147483647\r\n", 1,
+       "qhost: %2:2: n would be beyond the Integer range; the rest is not read\n"},
+      {"--first-line: the message's line is past INT32_MAX, as is --filter's status",
+       {"--filter", "n", "--first-line", "2147483647"}, {}, "a\nb\n", "a\n", 2,
+       "qhost: <stdin>:2147483648: n would be beyond the Integer range; the rest is not read\n"},
+      {"--label names standard input, not a file, with the first line",
+       {"--each", "n", "--label", "part.csv", "--first-line", "2147483647", "-", "%0"}, {},
+       "a\nb\n", "2147483647\n", 1,
+       "qhost: part.csv:2147483648: n would be beyond the Integer range; the rest is not read\n"},
+      {"--first-line past INT32_MAX: n fails at the first line",
+       {"--filter", "Q_InStr(1, line, \"a\")", "-e", "n", "--first-line", "2147483648", "%1"},
+       {"a\n"}, "", "", 2,
+       "qhost: %1:2147483648: n would be beyond the Integer range; the rest is not read\n"},
+      {"--first-line: without n, the lines past INT32_MAX and INT64_MAX are read on",
+       {"--each", "line", "--first-line", "9223372036854775807", "%1"}, {"a\nb\nc"}, "",
+       "a\nb\nc", 0, ""},
       {"a line of 100 MiB", {"--each", "Q_NthField(line, \",\", 2)", "%1"},
        {huge + ",end\r\nnext,x\n"}, "", "end\r\nx\n", 0, ""},
   };

@@ -31,6 +31,8 @@ std::string Picture(const CommandLine &c) {
   for (const Source &source : c.sources)
     s += source.kind == Source::kFile ? " f:" + source.text
                                       : " e[" + source.where + "]:" + source.text;
+  if (c.firstLine != 1) s += " first:" + std::to_string(c.firstLine);
+  if (c.label != "<stdin>") s += " label:" + c.label;
   s += " sep:";
   for (unsigned char b : c.separator) {
     char hex[4];
@@ -59,7 +61,15 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"--each", "line", "--sep", "&b\"00 5c\""}, "run each e[--each]:line sep:005C"},
       {{"--each", "line", "--sep", "&B\"\""}, "run each e[--each]:line sep:"},
       {{"--each", "line", "--sep", ",", "--sep", ";"},
-       "run each e[--each]:line sep:3B"},                                       // the last
+       "run each e[--each]:line sep:3B"},  // the last
+      {{"--each", "n", "--first-line", "1"}, "run each e[--each]:n sep:09"},
+      {{"--filter", "1", "--first-line=2147483647"},
+       "run filter e[--filter]:1 first:2147483647 sep:09"},
+      {{"--each", "n", "--first-line", "0000000042"}, "run each e[--each]:n first:42 sep:09"},
+      {{"--each", "n", "--first-line", "9223372036854775807"},
+       "run each e[--each]:n first:9223372036854775807 sep:09"},
+      {{"--label", "x.bas"}, "run expressions label:x.bas sep:09"},
+      {{"--each", "n", "--label=", "-"}, "run each e[--each]:n f:- label: sep:09"},
       {{"-e", "1", "--help", "--bogus"}, "help expressions e[-e 1]:1 sep:09"},  // where it stands
       {{"-h"}, "help expressions sep:09"},
       {{"-V"}, "version expressions sep:09"},
@@ -90,6 +100,24 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--echo=", "-e", "1"}, "--echo takes no value"},
       {{"--sep", ","}, "--sep goes with --each"},
       {{"--utf8"}, "--utf8 goes with --each or --filter"},
+      {{"--each", "n", "--first-line"}, "--first-line needs a line number"},
+      {{"--first-line", "5", "-e", "1"}, "--first-line goes with --each or --filter"},
+      {{"--each", "n", "--first-line", "0"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '0'"},
+      {{"--each", "n", "--first-line", "9223372036854775808"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '9223372036854775808'"},
+      {{"--each", "n", "--first-line", "99999999999999999999"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not "
+       "'99999999999999999999'"},
+      {{"--each", "n", "--first-line=-1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '-1'"},
+      {{"--each", "n", "--first-line", "+1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not '+1'"},
+      {{"--each", "n", "--first-line", " 1"},
+       "--first-line takes a line number from 1 to 9223372036854775807, not ' 1'"},
+      {{"--each", "n", "--first-line="},
+       "--first-line takes a line number from 1 to 9223372036854775807, not ''"},
+      {{"--label"}, "--label needs a name"},
       {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
       {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
       {{"--each", "1", "--echo"}, "--echo does not go with --each, which writes the answers alone"},

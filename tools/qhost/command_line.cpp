@@ -6,9 +6,10 @@
 namespace qhost {
 
 const char kHelpText[] =
-    "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...\n"
+    "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME]\n"
+    "             [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [FILE]...\n"
+    "             [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -19,6 +20,8 @@ const char kHelpText[] =
     "  -e EXPR        evaluate EXPR (repeatable)\n"
     "  --echo         write each expression before its answer\n"
     "  --hex          show each String's bytes as well: \"表\" [95 5C]\n"
+    "  --label NAME   name standard input NAME in messages, not <stdin>, as grep\n"
+    "                 --label does\n"
     "  --list         print every registered declaration, by plug-in file\n"
     "  --plugin FILE  load this plug-in file (repeatable); without it, the files\n"
     "                 in ../Plugins beside qhost, or else, for the qhost of a\n"
@@ -41,6 +44,10 @@ const char kHelpText[] =
     "                 backslash as themselves, each byte that is no printable\n"
     "                 character as \\xNN\n"
     "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
+    "  --first-line K the first line's number, 1 unless K: for a part of a file\n"
+    "                 that begins at its line K, n and the messages' FILE:LINE\n"
+    "                 count from K (a later FILE's LINE from 1); n is an Integer,\n"
+    "                 and an expression that uses it fails past 2147483647\n"
     "\n"
     "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
     "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
@@ -89,6 +96,24 @@ bool Separator(const std::string &text, bool utf8, std::string *bytes, std::stri
   return true;
 }
 
+// --first-line's value: decimal digits alone, from 1 to INT64_MAX.  Not
+// to INT32_MAX alone: the parts of a file of more lines than that start past
+// it, and expressions without n read them as one run over the file does.
+bool FirstLine(const std::string &text, uint64_t *line, std::string *error) {
+  uint64_t value = 0;
+  bool digits = !text.empty() && text.size() <= 19;  // below 10^19 < 2^64
+  for (size_t i = 0; digits && i < text.size(); i++) {
+    digits = text[i] >= '0' && text[i] <= '9';
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+  }
+  if (!digits || value < 1 || value > INT64_MAX)
+    return Fail(
+        "--first-line takes a line number from 1 to 9223372036854775807, not '" + text + "'",
+        error);
+  *line = value;
+  return true;
+}
+
 const char *ModeName(CommandLine::Mode mode) {
   return mode == CommandLine::Mode::kEach ? "--each" : "--filter";
 }
@@ -99,7 +124,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
                       std::string *error) {
   *command = CommandLine{};
   std::string separator;
-  bool separatorGiven = false, optionsEnd = false;
+  bool separatorGiven = false, firstLineGiven = false, optionsEnd = false;
   size_t expressions = 0;
   for (size_t i = 0; i < args.size(); i++) {
     std::string arg = args[i], value;
@@ -142,6 +167,13 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       if (!takeValue()) return Fail("--sep needs a text", error);
       separator = value;
       separatorGiven = true;
+    } else if (arg == "--first-line") {
+      if (!takeValue()) return Fail("--first-line needs a line number", error);
+      if (!FirstLine(value, &command->firstLine, error)) return false;
+      firstLineGiven = true;
+    } else if (arg == "--label") {
+      if (!takeValue()) return Fail("--label needs a name", error);
+      command->label = value;
     } else if (arg == "--plugin") {
       if (!takeValue()) return Fail("--plugin needs a file", error);
       command->plugins.push_back(value);
@@ -171,6 +203,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   if (command->mode == CommandLine::Mode::kExpressions) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
+    if (firstLineGiven) return Fail("--first-line goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
@@ -190,6 +223,8 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.separator = command.separator;
   lines.utf8 = command.utf8;
   lines.hex = command.hex;
+  lines.firstLine = command.firstLine;
+  lines.label = command.label;
   for (const Source &source : command.sources) {
     if (source.kind == Source::kFile)
       files->push_back(source.text);

@@ -2,9 +2,10 @@
 // run, so that its rules (what each option takes, which go together, the
 // defaults) are this one function's, and are tested without a process.
 //
-//   qhost [--plugin FILE]... [--list] [--hex] [--echo] [-e EXPR]... [FILE]...
+//   qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME] [-e EXPR]...
+//         [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [FILE]...
+//         [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
@@ -13,6 +14,8 @@
 // stand.
 #ifndef TOOLS_QHOST_COMMAND_LINE_H
 #define TOOLS_QHOST_COMMAND_LINE_H
+
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -37,15 +40,18 @@ struct CommandLine {
   std::vector<Source> sources;
   bool list = false;
   bool echo = false;
-  bool hex = false;              // --hex; in the line mode it implies utf8
-  bool utf8 = false;             // the line mode only
-  std::string separator = "\t";  // --each's, as the bytes to write
+  bool hex = false;               // --hex; in the line mode it implies utf8
+  bool utf8 = false;              // the line mode only
+  std::string separator = "\t";   // --each's, as the bytes to write
+  uint64_t firstLine = 1;         // --first-line: the line mode's first line, 1 to INT64_MAX
+  std::string label = "<stdin>";  // --label: how messages name standard input
 };
 
 // Parses `args` (the arguments after the program's name).  False with the
 // usage error, one line without "qhost: ", in *error: an unknown option, an
 // option without its value, options that do not go together (each named),
-// or a separator that cannot be written.
+// a separator that cannot be written, or a first line that is no number
+// from 1 to INT64_MAX.
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
 

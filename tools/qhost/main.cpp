@@ -83,7 +83,7 @@ int Run(const CommandLine &command, BlockWriter &out) {
                   command.mode == CommandLine::Mode::kFilter);
   }
 
-  qhost::Runner runner(catalog, {command.echo, command.hex}, &out, stderr);
+  qhost::Runner runner(catalog, {command.echo, command.hex, command.label}, &out, stderr);
   if (command.sources.empty() && !command.list) {
     if (isatty(STDIN_FILENO))
       qhost::Interactive(runner);

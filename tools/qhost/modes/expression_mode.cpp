@@ -79,7 +79,7 @@ bool Runner::Line(const std::string &where, const std::string &raw) {
 
 void Runner::File(const std::string &path) {
   const bool standardInput = path == "-";
-  const std::string name = standardInput ? "<stdin>" : path;
+  const std::string name = standardInput ? options_.label : path;
   int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     status_ = kFailed;

@@ -21,6 +21,7 @@ namespace qhost {
 struct Options {
   bool echo = false;
   bool hex = false;
+  std::string label = "<stdin>";  // how messages name standard input
 };
 
 class Runner {
@@ -34,7 +35,7 @@ class Runner {
   bool Line(const std::string &where, const std::string &line);
 
   // Every line of the file `path` ("-": standard input), named PATH:LINE
-  // (<stdin>:LINE); a UTF-8 mark before the first line is skipped.  A file
+  // (the label's LINE); a UTF-8 mark before the first line is skipped.  A file
   // that cannot be read (a directory among them) is reported.  Stops when
   // the output can no longer be written.
   void File(const std::string &path);

@@ -122,7 +122,9 @@ class Lines {
         programs_(programs),
         output_(output),
         err_(err),
-        answers_(programs.size()) {
+        answers_(programs.size()),
+        number_(options.firstLine - 1),
+        firstInFile_(options.firstLine) {
     for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
   }
 
@@ -131,8 +133,10 @@ class Lines {
   // One file ("-": standard input).  False when nothing more is to be read:
   // the output cannot be written, or a line could not be answered.
   bool File(const std::string &input) {
+    const uint64_t first = firstInFile_;
+    firstInFile_ = 1;  // a later file is read from its first line
     const bool standardInput = input == "-";
-    const char *name = standardInput ? "<stdin>" : input.c_str();
+    const char *name = standardInput ? options_.label.c_str() : input.c_str();
     int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       Failed("cannot read %s: %s", name, strerror(errno));
@@ -141,7 +145,7 @@ class Lines {
     LineReader reader(fd);
     Line line;
     bool more = true;
-    for (uint64_t inFile = 1; more; inFile++) {
+    for (uint64_t inFile = first; more; inFile++) {
       LineReader::Status got = reader.Next(&line);
       if (got == LineReader::Status::kEnd) break;
       if (got == LineReader::Status::kReadError) {
@@ -166,7 +170,7 @@ class Lines {
   // Runs the expressions on the line lent in record_ and writes what they
   // give; false when the run is to stop.
   bool AnswerLine(const Line &line, const char *name, uint64_t inFile) {
-    if (usesNumber_ && number_ == INT32_MAX) {
+    if (usesNumber_ && number_ >= INT32_MAX) {
       Failed("%s:%" PRIu64 ": n would be beyond the Integer range; the rest is not read", name,
              inFile);
       return false;
@@ -208,7 +212,8 @@ class Lines {
   std::vector<Answer> answers_;
   HostStringRecord record_{};
   bool usesNumber_ = false;
-  uint64_t number_ = 0;  // n, over all the files
+  uint64_t number_;       // the last line's n, over all the files
+  uint64_t firstInFile_;  // the number of the next file's first line: K, then 1
   bool failed_ = false;
 };
 

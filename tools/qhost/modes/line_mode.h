@@ -1,24 +1,33 @@
 // The line mode: expressions run on every line of files, as cut, sed and
 // grep run on them, but by Shift_JIS characters.
 //
-//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [FILE]...
-//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [FILE]...
+//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [--first-line K]
+//         [FILE]...
+//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [--first-line K] [FILE]...
 //
 // The FILEs are read in turn (none, or "-": standard input).  For each line,
 // `line` is bound to its bytes without its ending and `n` to its number,
-// counted from 1 over all the files (awk's NR).  --each writes the answers,
-// joined by the separator (a tab unless --sep), as one line: a String as its
-// bytes, an Integer in decimal, a null String as nothing.  --filter writes
-// the line itself, unchanged, when every expression gives an Integer other
-// than 0.  Each line written ends as its input line ended (LF, CRLF, or
-// nothing for a last line without one), so that `--each line` on one file
-// gives it back byte for byte; when another file follows a file whose last
-// line has no ending, an LF ends that line first (where cat would run the two
-// together), so that the next file's first line is a line of its own.  With --utf8 the Strings
-// are written in UTF-8 for reading (show.h: tabs as they are, a backslash as
-// itself, every other byte that is no printable character as \xNN), and
-// --hex (which implies --utf8) follows each with its bytes, "表 [95 5C]".
-// The output is written in large blocks, or line by line to a terminal.
+// counted over all the files (awk's NR) from the first line's number: 1, or
+// K, for an input that is a part of a file beginning at its line K (as a
+// program that splits a file among several runs gives each).  The messages'
+// FILE:LINE count the first FILE's lines from K too, a later FILE's from 1.
+// n is an Integer: an expression that uses it fails at the line whose n
+// would pass INT32_MAX (the first, for a K past it); without n the lines are
+// read and numbered on, to INT64_MAX and beyond.
+//
+// --each writes the answers, joined by the separator (a tab unless --sep),
+// as one line: a String as its bytes, an Integer in decimal, a null String
+// as nothing.  --filter writes the line itself, unchanged, when every
+// expression gives an Integer other than 0.  Each line written ends as its
+// input line ended (LF, CRLF, or nothing for a last line without one), so
+// that `--each line` on one file gives it back byte for byte; when another
+// file follows a file whose last line has no ending, an LF ends that line
+// first (where cat would run the two together), so that the next file's
+// first line is a line of its own.  With --utf8 the Strings are written in
+// UTF-8 for reading (show.h: tabs as they are, a backslash as itself, every
+// other byte that is no printable character as \xNN), and --hex (which
+// implies --utf8) follows each with its bytes, "表 [95 5C]".  The output is
+// written in large blocks, or line by line to a terminal.
 //
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
@@ -31,6 +40,7 @@
 #ifndef TOOLS_QHOST_MODES_LINE_MODE_H
 #define TOOLS_QHOST_MODES_LINE_MODE_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -51,6 +61,8 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
+  uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
+  std::string label = "<stdin>";  // how messages name standard input
 };
 
 // Runs the line mode on `files`; the output goes to `out`, which is flushed
