@@ -1,6 +1,7 @@
 # Installation and its .tar.gz: the plug-in files go into Plugins/ under the
 # prefix (the folder the host's plug-ins live in), qhost into bin/ (it finds
-# the plug-ins in ../Plugins beside itself) with its manual page in
+# the plug-ins in ../Plugins beside itself) and qhost-dask beside it (which
+# runs that qhost on its own cluster), with their manual pages in
 # share/man/man1/, and the documents (cmake/Documents.cmake) into
 # share/doc/QPlugins/.  The programs are stripped, as `cmake --install
 # --strip` strips them, whether or not it is asked for: the host's folder
@@ -19,8 +20,13 @@ install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)
 if(TARGET qhost)
   install(TARGETS qhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES tools/qhost/qhost.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/qhost-dask DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES tools/qhost/dask/qhost-dask.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 qp_install_documents(${CMAKE_INSTALL_DOCDIR})
+# Said last, as the default prefix (/usr/local) is no place a host looks in.
+install(CODE "message(STATUS \"The plug-in files are in \${CMAKE_INSTALL_PREFIX}/Plugins: \"
+  \"copy them into the host's plug-ins folder\")")
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME QPlugins)

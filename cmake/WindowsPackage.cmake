@@ -1,7 +1,8 @@
 # The archive of a Windows build: the two plug-in DLLs in Plugins/, and the
-# documents (cmake/Documents.cmake) at its top: the README, whose section
-# "Installing the plug-ins on Windows" is the install note, the licence, the
-# change log, and what the README links to, where its links find it.
+# documents (cmake/Documents.cmake) at its top: the README, the licence, the
+# change log, and what the README links to, where its links find it, among
+# them docs/platforms.md, whose section "Installing the plug-ins on Windows"
+# is the install note.
 # `cpack` in the build tree writes QPlugins-<version>-<win64|win32>.zip.
 include(${PROJECT_SOURCE_DIR}/cmake/Documents.cmake)
 install(TARGETS ${QP_PLUGINS} LIBRARY DESTINATION Plugins)

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/line_reader.h"
@@ -27,7 +29,7 @@ int Lengthening(const qhost::Expr &expr) {
   for (const qhost::Expr &part : expr.parts) inner = std::max(inner, Lengthening(part));
   if (expr.kind != qhost::Expr::kCall) return inner;
   for (const char *name : kNames) {
-    if (strcasecmp(name, expr.name.c_str()) == 0) return inner + 1;
+    if (strcasecmp(name, expr.text.c_str()) == 0) return inner + 1;
   }
   return inner;
 }
@@ -68,6 +70,37 @@ std::string Expressions(const qhost::Catalog &catalog, const std::string &text) 
   return "";
 }
 
+qhost::Expr Binary(qhost::Expr left, qhost::Operator op, qhost::Expr right) {
+  qhost::Expr chain;
+  chain.kind = qhost::Expr::kCompare;
+  right.before = op;
+  chain.parts.push_back(std::move(left));
+  chain.parts.push_back(std::move(right));
+  return chain;
+}
+
+// The comparisons of a String `expr` with the line, each beside the same
+// comparison of Q_StrComp(expr, line, 0) with 0, which must answer alike:
+// programs 2k and 2k + 1.
+bool Orders(const qhost::Catalog &catalog, const qhost::Expr &expr,
+            std::vector<std::unique_ptr<qhost::Program>> *programs) {
+  qhost::Expr line, zero, mode, call;
+  line.kind = qhost::Expr::kVariable;
+  line.variable = qhost::kLineText;
+  zero.kind = mode.kind = qhost::Expr::kInteger;
+  call.kind = qhost::Expr::kCall;
+  call.text = "Q_StrComp";
+  call.parts = {expr, line, mode};
+  for (qhost::Operator op : {qhost::Operator::kLess, qhost::Operator::kEqual}) {
+    for (const qhost::Expr &ours : {Binary(expr, op, line), Binary(call, op, zero)}) {
+      programs->push_back(std::make_unique<qhost::Program>(catalog.Host()));
+      qhost::EvalError error;
+      if (!programs->back()->Compile(catalog, ours, qhost::Bindings::kLine, &error)) return false;
+    }
+  }
+  return true;
+}
+
 // The line mode's way: parsed with line and n, checked, then run on every
 // line of `file`, read in blocks of `block` bytes.
 std::string Lines(const qhost::Catalog &catalog, const std::string &text, const std::string &file,
@@ -90,6 +123,9 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
       !line.Compile(catalog, identity, qhost::Bindings::kLine, &error))
     return "the expression line does not parse";
   const bool evaluated = Lengthening(expr) <= kMostLengthening;
+  std::vector<std::unique_ptr<qhost::Program>> orders;
+  if (evaluated && program.type() == host::Type::kString && !Orders(catalog, expr, &orders))
+    return "a String's comparisons with the line do not compile";
 
   int ends[2];
   if (pipe(ends) != 0) return "";
@@ -115,6 +151,13 @@ std::string Lines(const qhost::Catalog &catalog, const std::string &text, const 
         fault = "line " + std::to_string(n) + ": `line` gave another text";
       if (evaluated && !program.Run(&record, n, &answer))
         fault = "line " + std::to_string(n) + ": no answer";
+      for (size_t k = 0; k + 1 < orders.size() && fault.empty(); k += 2) {
+        qhost::Answer ours, strcomp;
+        if (orders[k]->Run(&record, n, &ours) && orders[k + 1]->Run(&record, n, &strcomp) &&
+            ours.integer != strcomp.integer)
+          fault = "line " + std::to_string(n) + ": a comparison with the line answers " +
+                  std::to_string(ours.integer) + ", Q_StrComp's " + std::to_string(strcomp.integer);
+      }
     }
   }
   close(ends[0]);

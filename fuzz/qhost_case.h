@@ -9,7 +9,9 @@
 //
 // Every part must give an answer or a clear error: a message, and a column
 // within the expression.  The lines with their endings must give back the
-// file byte for byte, and `line` each line unchanged.  An expression whose
+// file byte for byte, and `line` each line unchanged; an expression E that
+// gives a String must compare with each line as Q_StrComp orders them, so
+// that E < line and E = line answer as Q_StrComp(E, line, 0) < 0 and = 0.  An expression whose
 // replacements and insertions nest more than two deep is checked but not
 // evaluated: each level may multiply a text's length, and the fuzzer would
 // stop at the memory it takes, not at a fault.

@@ -1,21 +1,29 @@
 # Installs the build into a fresh prefix and checks what a user finds there:
-# the plug-in files in Plugins/, stripped; qhost in bin/, finding them there
-# by itself; its manual page in share/man/man1/, which man -l renders
-# without a warning; and in share/doc/QPlugins/ the documents, whose links
-# all lead to files of the installed tree.
+# the plug-in files in Plugins/, stripped, as the install says; qhost in
+# bin/, finding them there by itself, and qhost-dask beside it; their manual
+# pages in share/man/man1/, qhost's rendered by man -l without a warning
+# (the dask stage checks qhost-dask's, as its --help takes Python); and in
+# share/doc/QPlugins/ the documents, whose links all lead to files of the
+# installed tree.
 #   cmake -DBUILD=dir -DPREFIX=dir -DPLUGINS="Q_Strings.so;..." -DREADELF=readelf
 #         -DSOURCE=dir -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-  RESULT_VARIABLE failed OUTPUT_QUIET)
+  RESULT_VARIABLE failed OUTPUT_VARIABLE said)
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
+endif()
+# It says where the plug-in files went.
+string(FIND "${said}" "The plug-in files are in ${PREFIX}/Plugins: copy them into the host's" at)
+if(at LESS 0)
+  message(FATAL_ERROR "cmake --install does not say where the plug-ins are:\n${said}")
 endif()
 set(doc ${PREFIX}/share/doc/QPlugins)
 foreach(file IN LISTS PLUGINS)
   list(APPEND wanted ${PREFIX}/Plugins/${file})
 endforeach()
-foreach(file IN ITEMS ${PREFIX}/bin/qhost ${PREFIX}/share/man/man1/qhost.1 ${doc}/README.md
+foreach(file IN ITEMS ${PREFIX}/bin/qhost ${PREFIX}/share/man/man1/qhost.1
+        ${PREFIX}/bin/qhost-dask ${PREFIX}/share/man/man1/qhost-dask.1 ${doc}/README.md
         ${doc}/LICENSE ${doc}/CHANGELOG.md ${doc}/docs/methods.md ${doc}/examples/tour.bas)
   list(APPEND wanted ${file})
 endforeach()

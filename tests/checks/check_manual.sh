@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Renders qhost's manual page with man -l, as a reader's man renders it:
-# without a warning, with its sections, and naming every option that
-# `qhost --help` names, no more and no fewer.
+# Renders a program's manual page (qhost's, qhost-dask's) with man -l, as a
+# reader's man renders it: without a warning, with its sections, and naming
+# every option that `PROGRAM --help` names, no more and no fewer.
 #
-#   check_manual.sh QHOST PAGE
+#   check_manual.sh PROGRAM PAGE
 set -euo pipefail
-[[ $# -eq 2 ]] || { echo "usage: $0 QHOST PAGE" >&2; exit 2; }
-qhost=$1 page=$2
+[[ $# -eq 2 ]] || { echo "usage: $0 PROGRAM PAGE" >&2; exit 2; }
+program=$1 page=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export LC_ALL=C.UTF-8 MANWIDTH=80
@@ -24,12 +24,12 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
 done
 # The options as each lists them: --help's at the start of its indented
 # lines, the page's at the start of its option paragraphs.
-"$qhost" --help | sed -nE 's/^  (-[^ ,]*)(, (-[^ ]*))?.*/\1 \3/p' | tr ' ' '\n' | grep . |
+"$program" --help | sed -nE 's/^  (-[^ ,]*)(, (-[^ ]*))?.*/\1 \3/p' | tr ' ' '\n' | grep . |
   sort -u > "$tmp/help"
 sed -nE 's/^       (-[^ ,]*)(, (-[^ ]*))?.*/\1 \3/p' "$tmp/page" | tr ' ' '\n' | grep . |
   sort -u > "$tmp/manual"
-if ! diff -u --label "qhost --help" --label "$page" "$tmp/help" "$tmp/manual"; then
-  echo "$page and qhost --help name different options" >&2
+if ! diff -u --label "${program##*/} --help" --label "$page" "$tmp/help" "$tmp/manual"; then
+  echo "$page and ${program##*/} --help name different options" >&2
   exit 1
 fi
 echo "$page: $(wc -l < "$tmp/manual") options, as --help names them"

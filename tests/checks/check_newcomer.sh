@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # A newcomer's path, end to end, on a fresh clone of the committed tree
-# (build/newcomer/clone): the README's ```sh blocks (but those of its
-# sections "Installing the plug-ins on ...", notes for the host's machine)
-# run in order, as written, from the top of the clone, in one shell whose
-# HOME is a fresh directory (so that ~/qplugins is the run's own); the
-# first block, the README's start, is timed.  One line is not run as
-# written: `.ci/run` alone, every stage, is the CI run that this stage is
-# part of, so only its stage list is asked for.  Then, in the same shell:
-# the README's examples through the qhost that the start put on the PATH,
-# and what its install block installed: the installed qhost finding the
-# installed plug-ins by itself, its manual page through man -l, the
-# installed documents' links.
+# (build/newcomer/clone): the README's ```sh blocks run in order, as
+# written, from the top of the clone, in one shell whose HOME is a fresh
+# directory (so that ~/qplugins is the run's own); the first block, the
+# README's start, is timed.  Then, in the same shell: the README's examples
+# through the qhost that the start put on the PATH; what its install block
+# installed: the installed qhost finding the installed plug-ins by itself,
+# its manual page through man -l, the installed documents' links; and the
+# plain CMake habit the README names, `cmake -B build` with no build type,
+# configured to build optimised.
 #
 #   tests/checks/check_newcomer.sh     (the `newcomer` stage of tools/check)
 set -euo pipefail
@@ -28,16 +26,11 @@ set -euo pipefail
 block_start() { block=$1 began=$SECONDS; echo "newcomer: README block $1:"; }
 block_end() { echo "newcomer: README block $block took $((SECONDS - began)) s"; }
 HELPERS
-  # The sections "Installing the plug-ins on ..." are notes for the host's machine.
-  awk '!on && /^#+ / { other = /^### Installing the plug-ins on / }
-       other { next }
-       /^```sh$/ { on = 1; print "block_start " ++n; next }
+  awk '/^```sh$/ { on = 1; print "block_start " ++n; next }
        on && /^```$/ { on = 0; print "block_end"; next }
        on { line = $0; gsub(/\047/, "\047\\\047\047", line)
             print "printf \047$ %s\\n\047 \047" line "\047"
-            # Every stage at once is the CI run that this stage is part of.
-            if ($0 ~ /^\.ci\/run( +#.*)?$/) print "tools/check --list >/dev/null"
-            else print }' README.md
+            print }' README.md
   cat <<'CHECKS'
 echo "newcomer: the README's examples through $(command -v qhost)"
 [[ $(command -v qhost) == $PWD/build/default/bin/qhost ]]
@@ -50,6 +43,10 @@ for plugin in Q_Strings.so Q_NthFields.so; do
 done
 tests/checks/check_manual.sh ~/qplugins/bin/qhost ~/qplugins/share/man/man1/qhost.1
 tests/checks/check_links.sh ~/qplugins/share/doc/QPlugins
+echo "newcomer: a plain cmake -B build, configured with no build type"
+cmake -S . -B build/plain -G Ninja >/dev/null
+grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' build/plain/CMakeCache.txt ||
+  { echo "newcomer: a plain cmake -B build does not build optimised" >&2; exit 1; }
 CHECKS
 } > "$work/readme.sh"
 HOME=$work/home bash "$work/readme.sh"

@@ -124,6 +124,97 @@ TEST(QhostCli, AnswersExpressions) {
   }
 }
 
+// Runs every expression of `cases` in one qhost, each as an -e, and
+// compares each answer.
+struct Answered {
+  std::string expression, answer;
+};
+void CheckAnswers(const std::vector<Answered> &cases) {
+  std::vector<std::string> args;
+  for (const Answered &c : cases) args.insert(args.end(), {"-e", c.expression});
+  Outcome o = Qhost(args);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 0);
+  std::istringstream lines(o.out);
+  std::string line;
+  for (const Answered &c : cases) {
+    std::getline(lines, line);
+    EXPECT_EQ(line, c.answer) << c.expression;
+  }
+}
+
+// The comparisons give BASIC's True, -1, and False, 0; And, Or, Xor and Not
+// work bit by bit on 32-bit Integers, defined at every edge.
+TEST(QhostCli, AnswersOperatorsAsBasicDoes) {
+  CheckAnswers({
+      {"1 = 1", "-1"},
+      {"1 = 2", "0"},
+      {"1 <> 2", "-1"},
+      {"-2147483648 < 2147483647", "-1"},
+      {"-2147483648 > 2147483647", "0"},
+      {"&h80000000 <= -2147483648", "-1"},  // the same Integer
+      {"&hFFFFFFFF >= 0", "0"},             // -1
+      {"2147483647 >= 2147483647", "-1"},
+      {"0 < -1", "0"},
+      {"Not 0", "-1"},
+      {"Not -1", "0"},
+      {"Not 1", "-2"},  // bitwise: Not of any nonzero but -1 is nonzero
+      {"Not -2147483648", "2147483647"},
+      {"Not 2147483647", "-2147483648"},
+      {"Not (1 = 2)", "-1"},
+      {"not NOT 5", "5"},
+      {"-2147483648 And -1", "-2147483648"},
+      {"-2147483648 Or 2147483647", "-1"},
+      {"-1 Xor 2147483647", "-2147483648"},
+      {"12 And 10", "8"},
+      {"12 Or 10", "14"},
+      {"12 Xor 10", "6"},
+      {"(1 = 1) And (2 = 2)", "-1"},
+      {"1 = 1 And 2 = 3", "0"},
+      {"1 = 2 Or 3 = 3", "-1"},
+      {"1 Or 1 Xor 1", "0"},                 // (1 Or 1) Xor 1: Xor beside Or, from the left
+      {"1 Xor 1 Or 1", "1"},                 // (1 Xor 1) Or 1
+      {"2 Or 1 And 0", "2"},                 // And binds tighter than Or
+      {"Not 0 And 0", "0"},                  // (Not 0) And 0: Not binds tighter than And
+      {"Not 1 = 2", "-1"},                   // Not (1 = 2): comparison tighter than Not
+      {"1 = 1 = -1", "-1"},                  // (1 = 1) = -1
+      {"\"ab\" + \"c\" = \"abc\"", "-1"},    // "+" tighter than "="
+      {"Q_Mid(\"abc\", 1 = 1, 5)", "\"\""},  // a comparison is an Integer argument
+      {"Q_InStr(1, \"日本\", \"本\") = 2", "-1"},
+      // Strings by their bytes; Nil is the empty String.
+      {"Nil = \"\"", "-1"},
+      {"Nil = Nil", "-1"},
+      {"Nil < \"a\"", "-1"},
+      {"\"\" < &b\"00\"", "-1"},
+      {"\"a\" < \"ab\"", "-1"},
+      {"\"abc\" = \"ABC\"", "0"},  // exact: case counts
+      {"\"B\" < \"a\"", "-1"},
+      {"\"a\" < \"あ\"", "0"},           // 82 A0 reads as signed: it sorts before "a"
+      {"&b\"82\" < &b\"82 A0\"", "-1"},  // a lone lead byte, then the character it begins
+      {"&b\"7F\" < &b\"80\"", "0"},
+      {"&b\"FF\" < &b\"00\"", "-1"},
+      {"&b\"95 5C\" = \"表\"", "-1"},
+  });
+}
+
+// The order of two Strings is Q_StrComp's in mode 0, for every operator,
+// on the bytes at the edges of a signed and an unsigned reading.
+TEST(QhostCli, ComparesStringsAsStrCompInModeZero) {
+  const std::vector<std::string> values = {"Nil",      "\"\"",        "&b\"00\"", "&b\"7F\"",
+                                           "&b\"80\"", "&b\"82\"",    "&b\"FF\"", "\"a\"",
+                                           "\"ab\"",   "&b\"82 A0\"", "\"A\""};
+  std::vector<Answered> cases;
+  for (const std::string &a : values) {
+    for (const std::string &b : values) {
+      for (const char *op : {"=", "<>", "<", ">", "<=", ">="})
+        cases.push_back(
+            {"(" + a + " " + op + " " + b + ") = (Q_StrComp(" + a + ", " + b + ", 0) " + op + " 0)",
+             "-1"});
+    }
+  }
+  CheckAnswers(cases);
+}
+
 TEST(QhostCli, ReadsFilesAndStandardInputAndEchoesTranscripts) {
   std::string script =
       "' Searching\n"
@@ -190,6 +281,28 @@ TEST(QhostCli, FailedExpressionsSayWhatAndWhere) {
       {"Q_Mid(lin, 1, 1)",
        "column 7: no variable named lin (--each and --filter know line and n); a call is "
        "written lin(...)"},
+      // The operators take like with like, and And, Or, Xor and Not Integers.
+      {"1 = \"a\"", "column 5: \"=\" compares an Integer with an Integer, not with a String"},
+      {"\"a\" < 1", "column 7: \"<\" compares a String with a String, not with an Integer"},
+      {"Nil >= 0", "column 8: \">=\" compares a String with a String, not with an Integer"},
+      {"1 <> Nil", "column 6: \"<>\" compares an Integer with an Integer, not with Nil"},
+      {"\"a\" = \"b\" = \"c\"",
+       "column 13: \"=\" compares an Integer with an Integer, not with a String"},
+      {"\"a\" And 1",
+       "column 1: \"And\" works on Integers, as comparisons give them, not on a String"},
+      {"1 Or Nil", "column 6: \"Or\" works on Integers, as comparisons give them, not on Nil"},
+      {"1 = 1 Xor \"x\"", "column 11: \"Xor\" works on Integers"},
+      {"Not \"a\"",
+       "column 5: \"Not\" works on Integers, as comparisons give them, not on a String"},
+      {"Q_Mid(\"a\" = \"a\", 1, 1)",
+       "argument 1 of Q_Mid (source) must be a String, not an Integer"},
+      {"Q_Mid(\"é\", 1, 1) = 1", "column 8: the text has no CP932 form for U+00E9 (é)"},
+      // Bytes of the expression are named safely: no raw control byte, no
+      // invisible character reaches the terminal.
+      {"1 = \x1B[31m", "column 5: unexpected \"\\x1B\""},
+      {"Q_Mid(\"\u202E\", 1, 1)", "column 8: the text has no CP932 form for U+202E; write"},
+      {"Q_Mid(\"\xED\xA0\x80\", 1, 1)",  // a surrogate: no UTF-8, named by its first byte
+       "column 8: the text has no CP932 form for the byte 0xED, which is not UTF-8"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost({"-e", c.expression, "-e", "Q_Mid(\"ok\", 1, 2)"});
@@ -230,6 +343,26 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
       {{"--each", "line", "--sep=&b\"8\""},
        "qhost: --sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\"\n" +
            kTry},
+      // --sep is one literal, not an expression with a comment after it.
+      {{"--each", "line", "--sep", "&b\"41\" ' c"},
+       "qhost: --sep: one bytes literal, &b\"..\", and nothing after it\n" + kTry},
+      {{"--each", "line", "--sep", "&b\"41\" "},
+       "qhost: --sep: one bytes literal, &b\"..\", and nothing after it\n" + kTry},
+      // ... and refused alike with and without --utf8.
+      {{"--utf8", "--each", "line", "--sep", "\xFF"},
+       "qhost: --sep: the text has no CP932 form for the byte 0xFF, which is not UTF-8; write "
+       "such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--each", "line", "--sep", "\xFF"},
+       "qhost: --sep: the text has no CP932 form for the byte 0xFF, which is not UTF-8; write "
+       "such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--utf8", "--each", "line", "--sep", "é"},
+       "qhost: --sep: the text has no CP932 form for U+00E9 (é); write such bytes as &b\"..\"\n" +
+           kTry},
+      {{"--each", "line", "--sep", "&b\"4\x07\""},
+       "qhost: --sep: a bytes literal holds pairs of hexadecimal digits, like &b\"95 5C\"\n" +
+           kTry},
       {{"--plugin", "/nonexistent/Q_X.so", "-e", "1"},
        "qhost: plug-in file /nonexistent/Q_X.so does not exist\n"},
       {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"},
@@ -251,7 +384,7 @@ TEST(QhostCli, HelpAndVersion) {
     Outcome o = Qhost({"-e", "1", help, "--bogus"});  // ends the parse where it stands
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.substr(0, 14), "usage: qhost [");
-    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an\nerror."),
+    EXPECT_NE(o.out.find("With --filter, as grep: 0 a line was written, 1 none was, 2 an error."),
               std::string::npos)
         << o.out;
     EXPECT_EQ(o.err, "");
@@ -294,6 +427,13 @@ TEST(QhostCli, ExitStatusesNeverReportAFailureAsSuccess) {
        0,
        "",
        ""},
+      {"a NUL in a script: named, and the message whole",
+       {"-"},
+       std::string("f(\0)\n", 5),
+       Out::kFile,
+       1,
+       "",
+       "qhost: <stdin>:1: column 3: unexpected \"\\x00\"\n"},
       {"a directory as a script",
        {"/", "-e", "1"},
        "",
@@ -545,6 +685,20 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "qhost: -e 3: column 1: no method named Q_Midd is registered; nearest: Q_Mid\n"
        "qhost: -e 4: column 8: \"+\" joins strings, not an Integer\n"
        "qhost: -e 5: column 1: the expression is empty\n"},
+      // The jobs of grep -v, tail -n +2, awk -F, '$2 == ...' and sed -n 2,3p.
+      {"grep -v: the lines without ソ", {"--filter", "Q_InStr(1, line, \"ソ\") = 0", "%1"},
+       {"\x83\x5C\r\n\x83\x83\\\na\x83\x5C\nb"}, "", "\x83\x83\\\nb", 0, ""},
+      {"Not of a position is no grep -v: Not 1 is -2, which keeps the line",
+       {"--filter", "Not Q_InStr(1, line, \"b\")", "%1"}, {"a\nb\n"}, "", "a\nb\n", 0, ""},
+      {"the first line skipped", {"--filter", "n > 1", "%1"}, {"head\na\r\nb"}, "", "a\r\nb", 0,
+       ""},
+      {"a column equals 東京都", {"--filter", "Q_NthField(line, \",\", 2) = \"東京都\"", "%1"},
+       {"1,\x93\x8C\x8B\x9E\x93\x73\n2,\x8B\x9E\x93\x73\n3,\x93\x8C\x8B\x9E\x93\x73,x\n"}, "",
+       "1,\x93\x8C\x8B\x9E\x93\x73\n3,\x93\x8C\x8B\x9E\x93\x73,x\n", 0, ""},
+      {"lines 2 to 3", {"--filter", "n >= 2 and n <= 3", "%1"}, {"1\n2\n3\n4\n"}, "", "2\n3\n", 0,
+       ""},
+      {"comparisons answered for each line", {"--each", "line = \"a\"", "-e", "line < \"b\"", "%1"},
+       {"a\nb\n"}, "", "-1\t-1\n0\t0\n", 0, ""},
       {"--filter takes Integers only", {"--filter", "Q_Mid(line, 1, 1)", "%0"}, {}, "", "", 2,
        "qhost: --filter: column 1: --filter keeps a line when every expression gives an Integer "
        "other than 0; this one gives a String\n"},
@@ -565,7 +719,34 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
        "表\nab\\x82\r\n", 0, ""},
       {"--utf8: a tab and a backslash as themselves, other controls escaped",
        {"--utf8", "--each", "line", "%1"}, {"a\tb\\\x01\r\n"}, "", "a\tb\\\\x01\r\n", 0, ""},
+      // Each byte of a character without a Unicode form, and of a lone lead
+      // byte: the 0x5C after a user-defined F0 or an unused 85 is no
+      // backslash, as the field count says.
+      {"--utf8: every byte of a character without a Unicode form as \\xNN",
+       {"--utf8", "--each", "line", "-e", "Q_CountFields(line, \"\\\")", "%1"},
+       {"a\xF0\x5C" "b\x85\x5C" "c\x7F\x01\x1F\x1B\x82\n"}, "",
+       "a\\xF0\\x5C" "b\\x85\\x5C" "c\\x7F\\x01\\x1F\\x1B\\x82\t1\n", 0, ""},
       {"--hex", {"--hex", "--filter", "1", "%1"}, {"\x95\x5C\n"}, "", "表 [95 5C]\n", 0, ""},
+      // UTF-8 input: one warning a file, with the command that converts it,
+      // and the answers as for any bytes; CP932 and ASCII files get none.
+      {"UTF-8 files and standard input, warned of, answered as they are",
+       {"--each", "Q_CountFields(line, \"\\\")", "%1", "-", "%2", "%3"},
+       {"C:\\ソフト\\能力.txt\nC:\\ソフト\n", "C:\\\x83\x5C\x83\x74\x83\x67\n", "a\\b\n"},
+       "東京\n", "3\n2\n1\n2\n2\n", 0,
+       "qhost: warning: %1 looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"
+       "qhost: warning: <stdin> looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"},
+      // A part of a file that begins past its first line is not its start:
+      // the run on the first part warns, as a run on the whole file does.
+      {"UTF-8 from line 2 on: no warning",
+       {"--each", "n", "--first-line", "2", "--label", "all.txt", "-"}, {}, "東京\n", "2\n", 0, ""},
+      {"UTF-8 from line 1, standard input under a label",
+       {"--each", "n", "--label", "all.txt", "-"}, {}, "東京\n", "1\n", 0,
+       "qhost: warning: all.txt looks like UTF-8, but qhost reads CP932 (Shift_JIS): convert it "
+       "first, with iconv -f UTF-8 -t CP932\n"},
+      {"--no-messages: no word of a UTF-8 file nor of one not read, the status kept",
+       {"-s", "--filter", "1", "%1", "%0", "/"}, {"東京\n"}, "", "東京\n", 2, ""},
       {"--first-line: n and the first file's lines from K, a later file's lines from 1",
        {"--each", "n", "-e", "line", "--first-line", "41", "%1", "%2"}, {"a\nb", "c\n"}, "",
        "41\ta\n42\tb\n43\tc\n", 0, ""},
@@ -592,6 +773,42 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   };
   // clang-format on
   for (const LineCase &c : cases) Check(c);
+}
+
+// An input that is the output's own regular file, by any name or on
+// standard input, is refused as grep refuses it (reading it would grow it
+// without end), and the other inputs are read; a terminal, a pipe or
+// /dev/null is no such file.  Each run is a shell line, $1 the output file
+// (holding "a\n"), $2 another input ("b\n"), $3 a hard link to $1; a qhost
+// that read its output would be stopped by the file size limit.
+TEST(QhostCli, LineModeRefusesAnInputThatIsTheOutput) {
+  const struct {
+    const char *what, *command;
+    int status;
+    std::string file, err;  // $1 afterwards, the messages
+  } cases[] = {
+      {"named", "\"$0\" --each line \"$1\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %1: input file is also the output\n"},
+      {"by a link", "\"$0\" --filter 1 \"$3\" \"$2\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: %3: input file is also the output\n"},
+      {"standard input", "\"$0\" --each line - \"$2\" < \"$1\" >> \"$1\"", 2, "a\nb\n",
+       "qhost: <stdin>: input file is also the output\n"},
+      {"another file", "\"$0\" --each line \"$2\" >> \"$1\"", 0, "a\nb\n", ""},
+      {"/dev/null, read and written", "\"$0\" --each line /dev/null \"$1\" > /dev/null", 0, "a\n",
+       ""},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> paths = {"", TempFile("output", "a\n"), TempFile("other", "b\n"),
+                                      PrivateFolder() + "/link"};
+    ASSERT_EQ(link(paths[1].c_str(), paths[3].c_str()), 0);
+    Outcome o = Qhost({"-c", std::string("ulimit -f 64; ") + c.command, QHOST_PROGRAM, paths[1],
+                       paths[2], paths[3]},
+                      "", Out::kFile, "/bin/sh");
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.err, Substituted(c.err, paths)) << c.what;
+    EXPECT_EQ(Slurp(paths[1]), c.file) << c.what;
+    for (size_t i = 1; i < paths.size(); i++) unlink(paths[i].c_str());
+  }
 }
 
 // A reader that goes away (| head) ends the run without a message, in every

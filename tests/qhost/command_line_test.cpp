@@ -27,6 +27,7 @@ std::string Picture(const CommandLine &c) {
   if (c.echo) s += " echo";
   if (c.hex) s += " hex";
   if (c.utf8) s += " utf8";
+  if (!c.fileMessages) s += " no-messages";
   for (const std::string &p : c.plugins) s += " plugin:" + p;
   for (const Source &source : c.sources)
     s += source.kind == Source::kFile ? " f:" + source.text
@@ -56,7 +57,9 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"--each", "line", "-e", "n", "f"}, "run each e[--each]:line e[-e 1]:n f:f sep:09"},
       {{"--each=Q_Mid(line, 1, 1)"}, "run each e[--each]:Q_Mid(line, 1, 1) sep:09"},
       {{"--filter", "1", "--hex"}, "run filter hex utf8 e[--filter]:1 sep:09"},  // --hex: UTF-8 too
-      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},   // in CP932
+      {{"-s", "--each", "line"}, "run each no-messages e[--each]:line sep:09"},
+      {{"--filter", "1", "--no-messages"}, "run filter no-messages e[--filter]:1 sep:09"},
+      {{"--each", "line", "--sep", "、"}, "run each e[--each]:line sep:8141"},  // in CP932
       {{"--each", "line", "--utf8", "--sep", "、"}, "run each utf8 e[--each]:line sep:E38081"},
       {{"--each", "line", "--sep", "&b\"00 5c\""}, "run each e[--each]:line sep:005C"},
       {{"--each", "line", "--sep", "&B\"\""}, "run each e[--each]:line sep:"},
@@ -100,6 +103,8 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--echo=", "-e", "1"}, "--echo takes no value"},
       {{"--sep", ","}, "--sep goes with --each"},
       {{"--utf8"}, "--utf8 goes with --each or --filter"},
+      {{"-s", "-e", "1"}, "--no-messages goes with --each or --filter"},
+      {{"--each", "1", "--no-messages=no"}, "--no-messages takes no value"},
       {{"--each", "n", "--first-line"}, "--first-line needs a line number"},
       {{"--first-line", "5", "-e", "1"}, "--first-line goes with --each or --filter"},
       {{"--each", "n", "--first-line", "0"},
@@ -121,6 +126,8 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--each", "1", "--each", "2"}, "one --each or --filter, not --each and --each"},
       {{"--filter", "1", "--each", "2"}, "one --each or --filter, not --filter and --each"},
       {{"--each", "1", "--echo"}, "--echo does not go with --each, which writes the answers alone"},
+      {{"--filter", "1", "--echo"},
+       "--echo does not go with --filter, which writes the lines themselves"},
       {{"--list", "--filter", "1"}, "--list does not go with --filter"},
       {{"--filter", "1", "--sep", ","},
        "--sep does not go with --filter, which writes the lines themselves"},

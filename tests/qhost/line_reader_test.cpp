@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,28 @@ TEST(QhostLines, StopAtALineLongerThanTheLimit) {
       EXPECT_EQ(Rejoined(c.input, block, 3, &last), c.read) << c.input << " " << block;
       EXPECT_EQ(last, c.last) << c.input << " " << block;
     }
+  }
+}
+
+// After the first line, the reader shows the input's first bytes as read:
+// the first line and its ending at least, and all of the first read.
+TEST(QhostLines, ShowTheFirstBytesAfterTheFirstLine) {
+  const std::string input = "ab\r\ncdefgh\ni";
+  for (size_t block = 1; block <= input.size() + 1; block++) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(ends[1]);
+    {
+      LineReader reader(ends[0], block);
+      Line line;
+      ASSERT_EQ(reader.Next(&line), LineReader::Status::kLine);
+      const unsigned char *head = nullptr;
+      const size_t n = reader.Head(&head);
+      EXPECT_GE(n, std::max<size_t>(4, std::min(block, input.size()))) << block;
+      EXPECT_EQ(std::string(reinterpret_cast<const char *>(head), n), input.substr(0, n)) << block;
+    }
+    close(ends[0]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/qhost/io/cp932.h"  // HexBytes
+#include "tools/qhost/io/message_text.h"
 #include "tools/qhost/language/parser.h"
 
 namespace {
@@ -14,9 +15,18 @@ using qhost::Expr;
 using qhost::LineKind;
 
 // A compact picture of a parse: Q_Mid(T"ab", I2, I-1), B"95 5C", Nil, J(...),
-// V1 (the variable of index 1).
+// V1 (the variable of index 1), a chain of operators in parentheses
+// (I1 = I2 < V1), Not(...).
 std::string Picture(const Expr &e) {
   switch (e.kind) {
+    case Expr::kCompare:
+    case Expr::kLogic: {
+      std::string s = "(" + Picture(e.parts[0]);
+      for (size_t i = 1; i < e.parts.size(); i++)
+        s += std::string(" ") + qhost::OperatorText(e.parts[i].before) + " " + Picture(e.parts[i]);
+      return s + ")";
+    }
+    case Expr::kNot: return "Not(" + Picture(e.parts[0]) + ")";
     case Expr::kVariable: return "V" + std::to_string(e.variable);
     case Expr::kInteger: return "I" + std::to_string(e.integer);
     case Expr::kText: return "T\"" + e.text + "\"";
@@ -24,13 +34,23 @@ std::string Picture(const Expr &e) {
     case Expr::kNil: return "Nil";
     case Expr::kJoin:
     case Expr::kCall: {
-      std::string s = e.kind == Expr::kJoin ? "J" : e.name;
+      std::string s = e.kind == Expr::kJoin ? "J" : e.text;
       s += "(";
       for (size_t i = 0; i < e.parts.size(); i++) s += (i ? ", " : "") + Picture(e.parts[i]);
       return s + ")";
     }
   }
   return "?";
+}
+
+// The picture of a line's parse, or its error: "column C: message".
+std::string Parsed(const std::string &line, const std::vector<std::string> &variables = {}) {
+  Expr e;
+  size_t end = 0;
+  qhost::SyntaxError error;
+  if (qhost::ParseLine(line, &e, &end, &error, variables) != LineKind::kExpression)
+    return "column " + std::to_string(error.column) + ": " + error.message;
+  return Picture(e);
 }
 
 TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
@@ -54,14 +74,7 @@ TEST(QhostSyntax, ParsesCallsLiteralsAndComments) {
       {"Q_Mid(\"C:\\dir\\\", 1, 3)", "Q_Mid(T\"C:\\dir\\\", I1, I3)"},
   };
   // clang-format on
-  for (const auto &c : cases) {
-    Expr e;
-    size_t end = 0;
-    qhost::SyntaxError error;
-    ASSERT_EQ(qhost::ParseLine(c.line, &e, &end, &error), LineKind::kExpression)
-        << c.line << ": column " << error.column << ": " << error.message;
-    EXPECT_EQ(Picture(e), c.picture) << c.line;
-  }
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line), c.picture) << c.line;
 }
 
 // Names without "(" are variables when the parse offers them, in any
@@ -76,14 +89,7 @@ TEST(QhostSyntax, ParsesTheVariablesItIsGiven) {
       {"N", "V1"},
       {"line()", "line()"},
   };
-  for (const auto &c : cases) {
-    Expr e;
-    size_t end = 0;
-    qhost::SyntaxError error;
-    ASSERT_EQ(qhost::ParseLine(c.line, &e, &end, &error, variables), LineKind::kExpression)
-        << c.line << ": " << error.message;
-    EXPECT_EQ(Picture(e), c.picture) << c.line;
-  }
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line, variables), c.picture) << c.line;
   Expr e;
   size_t end = 0;
   qhost::SyntaxError error;
@@ -95,6 +101,34 @@ TEST(QhostSyntax, ParsesTheVariablesItIsGiven) {
   // Without variables a name needs its "(".
   ASSERT_EQ(qhost::ParseLine("line", &e, &end, &error), LineKind::kError);
   EXPECT_EQ(error.column, 5u);
+}
+
+// The operators bind as BASIC's do: "+", the comparisons, Not, And, then Or
+// and Xor; one level's operators go from the left, in one node.
+TEST(QhostSyntax, ParsesOperatorsWithBasicsPrecedence) {
+  const std::vector<std::string> variables = {"line", "n"};
+  const struct {
+    const char *line, *picture;
+  } cases[] = {
+      {"n > 1", "(V1 > I1)"},
+      {"1=2", "(I1 = I2)"},
+      {"1<>2, 1<=2", "column 5: the end of the line was expected, not \",\""},
+      {"1<>-2", "(I1 <> I-2)"},
+      {"1 <= 2 >= 3 < 4 > 5 = 6", "(I1 <= I2 >= I3 < I4 > I5 = I6)"},
+      {"\"a\" + line = \"ab\"", "(J(T\"a\", V0) = T\"ab\")"},
+      {"Not 1 = 2", "Not((I1 = I2))"},
+      {"Not 1 And 2", "(Not(I1) And I2)"},
+      {"NOT not x(1)", "Not(Not(x(I1)))"},
+      {"1 Or 2 And 3", "(I1 Or (I2 And I3))"},
+      {"1 And 2 Or 3 xor 4 OR 5", "((I1 And I2) Or I3 Xor I4 Or I5)"},
+      {"1 And Not 2 = 3 And 4", "(I1 And Not((I2 = I3)) And I4)"},
+      {"(1 Or 2) And 3", "((I1 Or I2) And I3)"},
+      {"Not(1) = 2", "Not((I1 = I2))"},  // Not is no call: it negates the comparison
+      {"f((1), (\"a\" + \"b\") = Nil)", "f(I1, (J(T\"a\", T\"b\") = Nil))"},
+      {"((((n))))", "V1"},
+      {"Q_InStr(1, line, \"ソ\") = 0 And n > 1", "((Q_InStr(I1, V0, T\"ソ\") = I0) And (V1 > I1))"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(Parsed(c.line, variables), c.picture) << c.line;
 }
 
 TEST(QhostSyntax, EndIsBeforeTheCommentAndColumnsCountCharacters) {
@@ -136,6 +170,32 @@ TEST(QhostSyntax, ErrorsNameTheirColumn) {
       {"f(1,)", 5, "a value was expected, not \")\""},
       {"f(1 + )", 7, "a value was expected"},
       {"f(1; 2)", 4, "unexpected \";\""},
+      // The operators.
+      {"1 =", 4, "a value was expected, not the end of the line"},
+      {"1 = Not 2", 5, "Not after an operator needs parentheses: (Not ...)"},
+      {"\"a\" + Not 1", 7, "Not after an operator needs parentheses"},
+      {"(1 = 2", 7, "\")\" was expected, not the end of the line"},
+      {"(1 = 2))", 8, "the end of the line was expected, not \")\""},
+      {"()", 2, "a value was expected, not \")\""},
+      {"f(And)", 3, "a value was expected, not \"And\""},
+      {"Or 1", 1, "a value was expected, not \"Or\""},
+      {"1 Not 2", 3, "the end of the line was expected, not \"Not\""},
+      {"Not", 4, "a value was expected, not the end of the line"},
+      {"1 == 2", 3, "\"==\" is written \"=\" in BASIC"},
+      {"1 != 2", 3, "\"!=\" is written \"<>\" in BASIC"},
+      {"1 =< 2", 3, "\"=<\" is written \"<=\" in BASIC"},
+      {"1 => 2", 3, "\"=>\" is written \">=\" in BASIC"},
+      {"1 >< 2", 3, "\"><\" is written \"<>\" in BASIC"},
+      {"1 && 2", 3, "\"&&\" is written And in BASIC"},
+      {"1 || 2", 3, "\"||\" is written Or in BASIC"},
+      {"1 | 2", 3, "\"|\" is written Or in BASIC"},
+      {"!1", 1, "\"!\" is written Not in BASIC"},
+      // A byte of the line named in a message is shown safely: a control
+      // byte as \xNN, never raw.
+      {"f(\x1B[2J)", 3, "unexpected \"\\x1B\""},
+      {"1 = \x07", 5, "unexpected \"\\x07\""},
+      {"f(\x7F)", 3, "unexpected \"\\x7F\""},
+      {"f(-\v99999999999)", 3, "-\\x0B99999999999 is out of the Integer range"},
   };
   for (const auto &c : cases) {
     Expr e;
@@ -147,14 +207,87 @@ TEST(QhostSyntax, ErrorsNameTheirColumn) {
   }
 }
 
-TEST(QhostSyntax, DeepNestingIsRefusedNotOverflowed) {
-  std::string line;
-  for (int i = 0; i < 100000; i++) line += "f(";
+TEST(QhostSyntax, ANulIsNamedAndTheMessageGoesOn) {
   Expr e;
   size_t end = 0;
   qhost::SyntaxError error;
-  ASSERT_EQ(qhost::ParseLine(line, &e, &end, &error), LineKind::kError);
-  EXPECT_NE(error.message.find("nested too deeply"), std::string::npos) << error.message;
+  ASSERT_EQ(qhost::ParseLine(std::string("f(\0)", 4), &e, &end, &error), LineKind::kError);
+  EXPECT_EQ(error.column, 3u);
+  EXPECT_EQ(error.message, "unexpected \"\\x00\"");
+}
+
+// What a message shows of the typed text: each byte of a printable UTF-8
+// character as itself, every other byte as \xNN.
+TEST(QhostSyntax, MessagesShowOnlyPrintableCharacters) {
+  const struct {
+    const char *typed, *shown;
+  } cases[] = {
+      {"a \"表\" é ～", "a \"表\" é ～"},
+      {"\x1B[31m\x07\x7F", "\\x1B[31m\\x07\\x7F"},  // ESC, BEL, DEL
+      {"\xC2\x85", "\\xC2\\x85"},                   // NEL, a C1 control
+      {"a\xE2\x80\xAE"
+       "b\xE2\x80\x8B",
+       "a\\xE2\\x80\\xAEb\\xE2\\x80\\x8B"},                        // U+202E, U+200B
+      {"\xEF\xBB\xBF", "\\xEF\\xBB\\xBF"},                         // U+FEFF
+      {"\xEE\x80\x80", "\\xEE\\x80\\x80"},                         // U+E000, private use
+      {"\xC0\x80\xED\xA0\x80", "\\xC0\\x80\\xED\\xA0\\x80"},       // overlong NUL, a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80\xE3\x81", "\xF0\x9F\x98\x80\\xE3\\x81"},  // U+1F600, then one cut short
+      {"\x95\x5C", "\\x95\\"},  // CP932 is not UTF-8: 95 escaped, 5C a backslash
+  };
+  for (const auto &c : cases) EXPECT_EQ(qhost::MessageText(c.typed), c.shown) << c.typed;
+  EXPECT_EQ(qhost::MessageText(std::string("\0", 1)), "\\x00");
+}
+
+// Calls, parentheses and Nots nest up to qhost::kMaxDepth deep; one more is
+// refused with a message, however deep the line goes, and never overflows
+// the stack.
+TEST(QhostSyntax, DeepNestingIsRefusedNotOverflowed) {
+  const struct { const char *open, *close; } nestings[] = {{"f(", ")"}, {"(", ")"}, {"Not ", ""}};
+  for (const auto &nesting : nestings) {
+    for (int depth : {qhost::kMaxDepth, qhost::kMaxDepth + 1, 100000}) {
+      std::string line;
+      for (int i = 0; i < depth; i++) line += nesting.open;
+      line += "1";
+      for (int i = 0; i < depth; i++) line += nesting.close;
+      Expr e;
+      size_t end = 0;
+      qhost::SyntaxError error;
+      const LineKind kind = qhost::ParseLine(line, &e, &end, &error);
+      if (depth == qhost::kMaxDepth) {
+        EXPECT_EQ(kind, LineKind::kExpression) << nesting.open << error.message;
+        continue;
+      }
+      ASSERT_EQ(kind, LineKind::kError) << nesting.open << depth;
+      EXPECT_EQ(error.message,
+                "the expression is nested too deeply: more than 200 calls, parentheses and Nots "
+                "inside one another");
+      EXPECT_EQ(error.column, qhost::kMaxDepth * std::string(nesting.open).size() + 1);
+    }
+  }
+}
+
+// A long chain is one node, however long: twenty thousand operands of
+// every level parse, with the columns of the last ones right (each counted
+// once, not from the start of the line).
+TEST(QhostSyntax, LongChainsAreFlat) {
+  const std::vector<std::string> variables = {"line", "n"};
+  const int kOperands = 20000;
+  std::string line;
+  for (int i = 0; i < kOperands; i++) line += i ? " Or n = \"表\" + line" : "n = \"表\" + line";
+  Expr e;
+  size_t end = 0;
+  qhost::SyntaxError error;
+  ASSERT_EQ(qhost::ParseLine(line, &e, &end, &error, variables), LineKind::kExpression);
+  ASSERT_EQ(e.kind, Expr::kLogic);
+  ASSERT_EQ(e.parts.size(), size_t(kOperands));
+  const Expr &last = e.parts.back();
+  ASSERT_EQ(last.kind, Expr::kCompare);
+  // "n = "表" + line" is 14 characters, and " Or " stands between.
+  EXPECT_EQ(last.column, size_t(kOperands - 1) * 18 + 1);
+  EXPECT_EQ(last.parts[1].parts[1].column, size_t(kOperands - 1) * 18 + 11);
+  ASSERT_EQ(qhost::ParseLine(line + " +", &e, &end, &error, variables), LineKind::kError);
+  EXPECT_EQ(error.column, size_t(kOperands) * 18 - 4 + 3);
 }
 
 }  // namespace

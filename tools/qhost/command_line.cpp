@@ -9,7 +9,7 @@ const char kHelpText[] =
     "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME]\n"
     "             [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...\n"
+    "             [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -29,9 +29,10 @@ const char kHelpText[] =
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print qhost's version and exit\n"
     "\n"
-    "The line mode reads the FILEs (- or none: standard input) as Shift_JIS lines\n"
-    "and runs the expressions on each, with line (its bytes, without its ending)\n"
-    "and n (its number over all the FILEs):\n"
+    "The line mode reads the FILEs (- or none: standard input) as lines of CP932,\n"
+    "the Shift_JIS of Windows (iconv -f UTF-8 -t CP932 converts UTF-8 text), and\n"
+    "runs the expressions on each, with line (its bytes, without its ending) and\n"
+    "n (its number over all the FILEs):\n"
     "\n"
     "  --each EXPR    write EXPR's answer for each line, ended as the line was:\n"
     "                 a String as its bytes, an Integer in decimal\n"
@@ -41,9 +42,11 @@ const char kHelpText[] =
     "  --sep TEXT     the separator of --each's answers, a tab by default: TEXT\n"
     "                 in UTF-8, or bytes as in an expression: --sep '&b\"81 41\"'\n"
     "  --utf8         write the Strings in UTF-8, for reading: a tab and a\n"
-    "                 backslash as themselves, each byte that is no printable\n"
-    "                 character as \\xNN\n"
+    "                 backslash as themselves, each byte of a character that\n"
+    "                 has no printable form as \\xNN (the input stays CP932)\n"
     "  --hex          as --utf8, with each String's bytes after it: 表 [95 5C]\n"
+    "  -s, --no-messages  no message about a FILE that cannot be read, is the\n"
+    "                 output or looks like UTF-8 (the status still tells)\n"
     "  --first-line K the first line's number, 1 unless K: for a part of a file\n"
     "                 that begins at its line K, n and the messages' FILE:LINE\n"
     "                 count from K (a later FILE's LINE from 1); n is an Integer,\n"
@@ -51,13 +54,27 @@ const char kHelpText[] =
     "\n"
     "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
     "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
-    "the empty one), a + b (Strings joined), line and n (the line mode's), ' a\n"
-    "comment.\n"
+    "the empty one), line and n (the line mode's), ( ) to group, ' a comment.\n"
+    "The operators, tightest first (those of a level from the left):\n"
+    "\n"
+    "  a + b          Strings joined\n"
+    "  a = b          and <>, <, >, <=, >=: two Integers, or two Strings by their\n"
+    "                 bytes as Q_StrComp(a, b, 0) orders them; -1 true, 0 false\n"
+    "  Not a\n"
+    "  a And b\n"
+    "  a Or b, a Xor b\n"
+    "\n"
+    "Not, And, Or and Xor work bit by bit on Integers, as in BASIC: Not 1 is -2,\n"
+    "so \"no ソ in line\" is Q_InStr(1, line, \"ソ\") = 0, never Not Q_InStr(...).\n"
+    "The lines after the first that hold no ソ:\n"
+    "\n"
+    "  qhost --filter 'Q_InStr(1, line, \"ソ\") = 0 And n > 1' FILE\n"
     "\n"
     "Exit status: 0 done; 1 an expression failed, an input could not be read or\n"
-    "the output could not be written; 2 bad usage or a plug-in file that cannot\n"
-    "be loaded.  With --filter, as grep: 0 a line was written, 1 none was, 2 an\n"
-    "error.  The manual page, man qhost, tells more.\n";
+    "the output could not be written; 2 bad usage, a plug-in file that cannot be\n"
+    "loaded, or an input that is the output file.\n"
+    "With --filter, as grep: 0 a line was written, 1 none was, 2 an error.  The\n"
+    "manual page, man qhost, tells more.\n";
 
 const char kVersionText[] = "qhost (QPlugins) " QP_VERSION "\n";
 
@@ -70,22 +87,20 @@ bool Fail(const std::string &message, std::string *error) {
   return false;
 }
 
-// --sep's value as the bytes to write: a bytes literal, or text in UTF-8,
-// written as it is with --utf8 and in CP932 without.
+// --sep's value as the bytes to write: a bytes literal and nothing else, or
+// text in UTF-8 that has a CP932 form, written in CP932, or as it is with
+// --utf8.  The value is taken whole: it is not an expression, so a quote in
+// it is no comment, and a text is refused with --utf8 exactly when it is
+// refused without it.
 bool Separator(const std::string &text, bool utf8, std::string *bytes, std::string *error) {
   if (text.compare(0, 3, "&b\"") == 0 || text.compare(0, 3, "&B\"") == 0) {
     Lexer lexer(text);
-    Token literal, after;
+    Token literal;
     SyntaxError syntax;
-    if (!lexer.Next(&literal, &syntax) || !lexer.Next(&after, &syntax))
-      return Fail("--sep: " + syntax.message, error);
-    if (after.kind != Token::kEnd)
+    if (!lexer.Next(&literal, &syntax)) return Fail("--sep: " + syntax.message, error);
+    if (literal.end != text.size())
       return Fail("--sep: one bytes literal, &b\"..\", and nothing after it", error);
     *bytes = literal.text;
-    return true;
-  }
-  if (utf8) {
-    *bytes = text;
     return true;
   }
   size_t bad = 0;
@@ -93,6 +108,7 @@ bool Separator(const std::string &text, bool utf8, std::string *bytes, std::stri
   if (!ToCp932(text, bytes, &bad, &what))
     return Fail("--sep: the text has no CP932 form for " + what + "; write such bytes as &b\"..\"",
                 error);
+  if (utf8) *bytes = text;
   return true;
 }
 
@@ -180,6 +196,9 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
       command->utf8 = true;
+    } else if (arg == "-s" || arg == "--no-messages") {
+      if (!noValue()) return false;
+      command->fileMessages = false;
     } else if (arg == "--list") {
       if (!noValue()) return false;
       command->list = true;
@@ -203,15 +222,18 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   if (command->mode == CommandLine::Mode::kExpressions) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
+    if (!command->fileMessages) return Fail("--no-messages goes with --each or --filter", error);
     if (firstLineGiven) return Fail("--first-line goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
-  if (command->echo)
-    return Fail("--echo does not go with " + mode + ", which writes the answers alone", error);
+  const char *const writes = command->mode == CommandLine::Mode::kEach
+                                 ? "which writes the answers alone"
+                                 : "which writes the lines themselves";
+  if (command->echo) return Fail("--echo does not go with " + mode + ", " + writes, error);
   if (command->list) return Fail("--list does not go with " + mode, error);
   if (separatorGiven && command->mode == CommandLine::Mode::kFilter)
-    return Fail("--sep does not go with --filter, which writes the lines themselves", error);
+    return Fail("--sep does not go with --filter, " + std::string(writes), error);
   command->utf8 = command->utf8 || command->hex;
   return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
 }
@@ -223,6 +245,7 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.separator = command.separator;
   lines.utf8 = command.utf8;
   lines.hex = command.hex;
+  lines.fileMessages = command.fileMessages;
   lines.firstLine = command.firstLine;
   lines.label = command.label;
   for (const Source &source : command.sources) {

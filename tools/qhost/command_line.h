@@ -5,7 +5,7 @@
 //   qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME] [-e EXPR]...
 //         [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [--first-line K] [--label NAME] [FILE]...
+//         [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
@@ -41,6 +41,7 @@ struct CommandLine {
   bool list = false;
   bool echo = false;
   bool hex = false;               // --hex; in the line mode it implies utf8
+  bool fileMessages = true;       // the line mode only; -s, --no-messages: off
   bool utf8 = false;              // the line mode only
   std::string separator = "\t";   // --each's, as the bytes to write
   uint64_t firstLine = 1;         // --first-line: the line mode's first line, 1 to INT64_MAX

@@ -1,7 +1,8 @@
 // qhost's exit status.  In every mode but --filter: 0 when everything was
 // done, 1 when an expression failed, an input could not be read or the
-// output could not be written, 2 for bad usage or a plug-in file that cannot
-// be loaded.  --filter follows grep: 0 when a line was written, 1 when none
+// output could not be written, 2 for bad usage, a plug-in file that cannot
+// be loaded, or an input of the line mode that is the output's own file.
+// --filter follows grep: 0 when a line was written, 1 when none
 // was, 2 on any error.
 #ifndef TOOLS_QHOST_EXIT_STATUS_H
 #define TOOLS_QHOST_EXIT_STATUS_H

@@ -39,28 +39,6 @@ bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *sto
   return done != static_cast<size_t>(-1) && left == 0;
 }
 
-// The code point of the UTF-8 sequence at `s` (of `n` bytes), or -1.
-int32_t DecodeUtf8(const unsigned char *s, size_t n, size_t *width) {
-  if (n == 0) return -1;
-  int extra = s[0] < 0x80         ? 0
-              : (s[0] >> 5) == 6  ? 1
-              : (s[0] >> 4) == 14 ? 2
-              : (s[0] >> 3) == 30 ? 3
-                                  : -1;
-  if (extra < 0 || static_cast<size_t>(extra) >= n) return -1;
-  int32_t cp = extra == 0 ? s[0] : s[0] & (0x3F >> extra);
-  for (int i = 1; i <= extra; i++) {
-    if (StartsUtf8Char(s[i])) return -1;
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  *width = static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-bool Printable(int32_t cp) {
-  return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp <= 0x9F) && !(cp >= 0xE000 && cp <= 0xF8FF);
-}
-
 void AppendEscape(unsigned char b, std::string *out) {
   char escape[5];
   snprintf(escape, sizeof escape, "\\x%02X", b);
@@ -73,7 +51,7 @@ bool OneCharacter(const char *unit, size_t n, std::string *utf8) {
   if (!Convert(FromCp932Converter(), unit, n, utf8, &stop)) return false;
   auto *text = reinterpret_cast<const unsigned char *>(utf8->data());
   int32_t cp = DecodeUtf8(text, utf8->size(), &width);
-  return cp >= 0 && width == utf8->size() && Printable(cp);
+  return cp >= 0 && width == utf8->size() && PrintsAsItself(cp);
 }
 
 // One CP932 character as UTF-8: at most 3 bytes, since CP932 maps into the
@@ -128,7 +106,7 @@ bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std:
     *what = name;
   } else {
     snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-    *what = std::string(name) + (Printable(cp) ? " (" + text.substr(stop, width) + ")" : "");
+    *what = std::string(name) + (PrintsAsItself(cp) ? " (" + text.substr(stop, width) + ")" : "");
   }
   return false;
 }
@@ -146,20 +124,27 @@ size_t AppendFromCp932(const unsigned char *bytes, size_t n, bool last, ShowStyl
     }
     if (IsLeadByte(b)) {
       if (i + 1 == n && !last) break;  // its second byte may begin the next piece
-      if (i + 1 < n) {
-        const Glyph &glyph = Row(b)[bytes[i + 1]];
-        if (glyph.length) {
-          Append(glyph, out);
-          i += 2;
-          continue;
-        }
+      if (i + 1 == n) {
+        AppendEscape(b, out);  // a lone lead byte
+        i++;
+        continue;
       }
-    } else if (const Glyph &glyph = Row(0)[b]; glyph.length) {
-      Append(glyph, out);
-      i++;
+      // The two bytes are one character, as the plug-ins read them, so a
+      // second byte such as 0x5C is never shown as text of its own.
+      const Glyph &glyph = Row(b)[bytes[i + 1]];
+      if (glyph.length) {
+        Append(glyph, out);
+      } else {
+        AppendEscape(b, out);
+        AppendEscape(bytes[i + 1], out);
+      }
+      i += 2;
       continue;
     }
-    AppendEscape(b, out);  // a lead byte's partner is then read on its own
+    if (const Glyph &glyph = Row(0)[b]; glyph.length)
+      Append(glyph, out);
+    else
+      AppendEscape(b, out);
     i++;
   }
   return i;

@@ -14,11 +14,13 @@ namespace qhost {
 // index (in characters) and `*what` names it, e.g. "U+00E9 (é)".
 bool ToCp932(const std::string &text, std::string *cp932, size_t *badIndex, std::string *what);
 
-// How CP932 bytes are shown in UTF-8.  Every byte that is not part of a
-// printable character is written \xNN (two capital hexadecimal digits): a
-// lone lead byte, a lead byte with a second byte that makes no character
-// (the second byte is then read on its own), an unused byte, a control
-// character, a user-defined character.  A backslash is written as itself.
+// How CP932 bytes are shown in UTF-8.  A character is read as the plug-ins
+// read it: a lead byte and the byte after it, whatever that byte is, or one
+// byte.  Every byte of a character that has no printable Unicode form is
+// written \xNN (two capital hexadecimal digits): a lone lead byte at the
+// end, both bytes of a lead byte and a second byte that make no character
+// (F0 5C, a user-defined one, is \xF0\x5C, never \xF0 and a backslash),
+// an unused byte, a control character.  A backslash is written as itself.
 struct ShowStyle {
   bool quoted = false;  // a double quote is written twice, as in a literal
   bool tabs = false;    // a tab is written as itself, not as \x09

@@ -67,6 +67,16 @@ class LineReader {
   }
   int error() const { return error_; }
 
+  // The input's first bytes, as read: between the first call of Next and
+  // the second, the block still holds them from its start (it moves its
+  // bytes only when more is read after a line taken), at least all that
+  // the first read gave and the first line.  Their count; none before the
+  // first call.
+  size_t Head(const unsigned char **bytes) const {
+    *bytes = block_ + 1;
+    return end_ - 1;
+  }
+
   // A record for the line: buffer at text - 1, the line's length.  Under
   // AddressSanitizer the bytes around the line are fenced (fence.h) until
   // the next call of Next.

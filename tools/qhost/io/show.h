@@ -12,15 +12,15 @@
 namespace qhost {
 
 // The expression mode's form: an Integer in decimal; a String in double
-// quotes, "" for a quote, its CP932 as UTF-8 with every byte that is no
-// printable character, a tab among them, as \xNN (cp932.h); the null String
-// as Nil; a method without result as "(no result)".  With hex, a String is
-// followed by its bytes: "表" [95 5C].
+// quotes, "" for a quote, its CP932 as UTF-8 with every byte of a character
+// that has no printable form, a tab among them, as \xNN (cp932.h); the null
+// String as Nil; a method without result as "(no result)".  With hex, a
+// String is followed by its bytes: "表" [95 5C].
 void ShowAnswer(const Answer &answer, bool hex, BlockWriter *out);
 
 // The line mode's --utf8: a String's CP932 as UTF-8, tabs as they are and
-// every other byte that is no printable character as \xNN; with hex,
-// followed by its bytes: 表 [95 5C].
+// every byte of any other character that has no printable form as \xNN;
+// with hex, followed by its bytes: 表 [95 5C].
 void ShowText(const unsigned char *text, size_t length, bool hex, BlockWriter *out);
 
 // The arrow between an echoed expression and its answer.

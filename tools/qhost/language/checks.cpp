@@ -20,10 +20,10 @@ bool Fail(const Expr &at, const std::string &message, EvalError *error) {
 }  // namespace
 
 const host::Method *FindMethod(const Catalog &catalog, const Expr &call, EvalError *error) {
-  const host::Method *method = catalog.Host().Find(call.name, host::Host::Case::kIgnored);
+  const host::Method *method = catalog.Host().Find(call.text, host::Host::Case::kIgnored);
   if (method) return method;
-  std::string message = "no method named " + call.name + " is registered";
-  std::vector<std::string> near = catalog.Nearest(call.name);
+  std::string message = "no method named " + call.text + " is registered";
+  std::vector<std::string> near = catalog.Nearest(call.text);
   for (size_t i = 0; i < near.size(); i++) message += (i ? ", " : "; nearest: ") + near[i];
   Fail(call, message, error);
   return nullptr;
@@ -53,15 +53,31 @@ bool TextBytes(const Expr &text, std::string *bytes, EvalError *error) {
 }
 
 bool GivesNoResult(const Expr &call, EvalError *error) {
-  return Fail(call, call.name + " gives no result", error);
+  return Fail(call, call.text + " gives no result", error);
 }
 
 bool NotBound(const Expr &variable, EvalError *error) {
-  return Fail(variable, variable.name + " has a value only in --each and --filter", error);
+  return Fail(variable, variable.text + " has a value only in --each and --filter", error);
 }
 
 bool NotJoinable(const Expr &part, const char *kind, EvalError *error) {
   return Fail(part, std::string("\"+\" joins strings, not ") + kind, error);
+}
+
+bool NotComparable(const Expr &part, Operator op, bool integers, const char *kind,
+                   EvalError *error) {
+  return Fail(part,
+              std::string("\"") + OperatorText(op) + "\" compares " +
+                  (integers ? "an Integer with an Integer" : "a String with a String") +
+                  ", not with " + kind,
+              error);
+}
+
+bool NotLogical(const Expr &part, const char *op, const char *kind, EvalError *error) {
+  return Fail(
+      part,
+      std::string("\"") + op + "\" works on Integers, as comparisons give them, not on " + kind,
+      error);
 }
 
 }  // namespace qhost

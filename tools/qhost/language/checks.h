@@ -1,6 +1,7 @@
 // The checks an expression passes before it runs (program.h), each with
 // its message: a call's method, its count and kinds of arguments against
-// the declaration, a text's CP932 form, the parts of a join.  Each gives
+// the declaration, a text's CP932 form, the parts of a join, the operands
+// of the comparisons and of the logic.  Each gives
 // false with the error at `expr`'s column, or else true.
 #ifndef TOOLS_QHOST_LANGUAGE_CHECKS_H
 #define TOOLS_QHOST_LANGUAGE_CHECKS_H
@@ -38,6 +39,13 @@ bool GivesNoResult(const Expr &call, EvalError *error);
 bool NotBound(const Expr &variable, EvalError *error);
 // A part of a join ("+") that is of `kind` ("an Integer"), not a String.
 bool NotJoinable(const Expr &part, const char *kind, EvalError *error);
+// The right side `part` of a comparison `op`, of `kind`, where the left
+// side is an Integer (`integers`) and `part` is not, or the other way round.
+bool NotComparable(const Expr &part, Operator op, bool integers, const char *kind,
+                   EvalError *error);
+// An operand `part` of And, Or, Xor or Not (`op`) that is of `kind`, not an
+// Integer.
+bool NotLogical(const Expr &part, const char *op, const char *kind, EvalError *error);
 
 }  // namespace qhost
 

@@ -1,7 +1,6 @@
 #include "tools/qhost/language/lexer.h"
 
-#include <algorithm>
-
+#include "tools/qhost/io/message_text.h"
 #include "tools/qhost/io/utf8.h"
 
 namespace qhost {
@@ -27,21 +26,76 @@ int HexValue(char c) {
 
 int DecimalValue(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
-}  // namespace
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-size_t ColumnAt(const std::string &line, size_t offset) {
-  return 1 + CountUtf8Chars(line.data(), std::min(offset, line.size()));
+// The keywords among the names.
+const struct {
+  const char *name;
+  Token::Kind kind;
+  Operator op;
+} kKeywords[] = {{"and", Token::kOperator, Operator::kAnd},
+                 {"or", Token::kOperator, Operator::kOr},
+                 {"xor", Token::kOperator, Operator::kXor},
+                 {"not", Token::kNot, Operator::kEqual}};
+
+// The symbols, longest first where one begins another.
+const struct {
+  const char *text;
+  Token::Kind kind;
+  Operator op;
+} kSymbols[] = {{"<>", Token::kOperator, Operator::kNotEqual},
+                {"<=", Token::kOperator, Operator::kLessEqual},
+                {">=", Token::kOperator, Operator::kGreaterEqual},
+                {"=", Token::kOperator, Operator::kEqual},
+                {"<", Token::kOperator, Operator::kLess},
+                {">", Token::kOperator, Operator::kGreater},
+                {"(", Token::kOpen, Operator::kEqual},
+                {")", Token::kClose, Operator::kEqual},
+                {",", Token::kComma, Operator::kEqual},
+                {"+", Token::kPlus, Operator::kEqual},
+                {"-", Token::kMinus, Operator::kEqual}};
+
+// Operators of other languages, refused with BASIC's spelling of them.
+const struct {
+  const char *text, *basic;
+} kForeign[] = {{"==", "\"=\""},  {"!=", "\"<>\""}, {"=<", "\"<=\""},
+                {"=>", "\">=\""}, {"><", "\"<>\""}, {"&&", "And"},
+                {"||", "Or"},     {"!", "Not"},     {"|", "Or"}};
+
+// Whether `text` (of one or two characters) stands at `at` of `line`.
+bool StartsWith(const std::string &line, size_t at, const char *text) {
+  return line[at] == text[0] && (!text[1] || (at + 1 < line.size() && line[at + 1] == text[1]));
 }
 
-bool Lexer::Fail(size_t at, const std::string &message, SyntaxError *error) const {
-  error->column = ColumnAt(line_, at);
+}  // namespace
+
+bool SameName(const std::string &a, const char *b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; i++) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+size_t Lexer::ColumnOf(size_t offset) {
+  if (offset < mark_) {  // only an error looks back, once
+    mark_ = 0;
+    markColumn_ = 1;
+  }
+  markColumn_ += CountUtf8Chars(line_.data() + mark_, offset - mark_);
+  mark_ = offset;
+  return markColumn_;
+}
+
+bool Lexer::Fail(size_t at, const std::string &message, SyntaxError *error) {
+  error->column = ColumnOf(at);
   error->message = message;
   return false;
 }
 
 // The text between the quote at `open` and its closing quote, "" read as one
 // quote; `*after` is the offset past the closing quote.
-bool Lexer::Quoted(size_t open, std::string *text, size_t *after, SyntaxError *error) const {
+bool Lexer::Quoted(size_t open, std::string *text, size_t *after, SyntaxError *error) {
   text->clear();
   size_t i = open + 1;
   for (;;) {
@@ -103,10 +157,35 @@ bool Lexer::Bytes(Token *token, SyntaxError *error) {
   return true;
 }
 
+bool Lexer::Symbol(Token *token, SyntaxError *error) {
+  for (const auto &f : kForeign) {
+    if (StartsWith(line_, at_, f.text))
+      return Fail(at_, std::string("\"") + f.text + "\" is written " + f.basic + " in BASIC",
+                  error);
+  }
+  for (const auto &s : kSymbols) {
+    if (StartsWith(line_, at_, s.text)) {
+      token->kind = s.kind;
+      token->op = s.op;
+      token->end = at_ += s.text[1] ? 2 : 1;
+      return true;
+    }
+  }
+  const char c = line_[at_];
+  if (c == '&')
+    return Fail(at_, "& begins &h (a hexadecimal integer) or &b\"..\" (exact bytes)", error);
+  if (static_cast<unsigned char>(c) >= 0x80)
+    return Fail(at_, "text outside quotes; string literals are written in double quotes", error);
+  return Fail(at_, "unexpected \"" + MessageText(&c, 1) + "\"", error);
+}
+
 bool Lexer::Next(Token *token, SyntaxError *error) {
   while (at_ < line_.size() && IsBlank(line_[at_])) at_++;
-  *token = Token{};
+  token->kind = Token::kEnd;
+  token->text.clear();  // its room kept for the next
+  token->magnitude = 0;
   token->begin = token->end = at_;
+  token->column = ColumnOf(at_);
   if (at_ >= line_.size() || line_[at_] == '\'') return true;
   char c = line_[at_];
   char next = at_ + 1 < line_.size() ? line_[at_ + 1] : '\0';
@@ -117,6 +196,12 @@ bool Lexer::Next(Token *token, SyntaxError *error) {
     token->kind = Token::kName;
     token->text = line_.substr(at_, i - at_);
     token->end = at_ = i;
+    for (const auto &k : kKeywords) {
+      if (SameName(token->text, k.name)) {
+        token->kind = k.kind;
+        token->op = k.op;
+      }
+    }
     return true;
   }
   if (IsDigit(c) || (c == '&' && (next == 'h' || next == 'H'))) return Number(token, error);
@@ -128,26 +213,7 @@ bool Lexer::Next(Token *token, SyntaxError *error) {
     token->end = at_ = after;
     return true;
   }
-  static const struct {
-    char c;
-    Token::Kind kind;
-  } kPunctuation[] = {{'(', Token::kOpen},
-                      {')', Token::kClose},
-                      {',', Token::kComma},
-                      {'+', Token::kPlus},
-                      {'-', Token::kMinus}};
-  for (const auto &p : kPunctuation) {
-    if (c == p.c) {
-      token->kind = p.kind;
-      token->end = ++at_;
-      return true;
-    }
-  }
-  if (c == '&')
-    return Fail(at_, "& begins &h (a hexadecimal integer) or &b\"..\" (exact bytes)", error);
-  if (static_cast<unsigned char>(c) >= 0x80)
-    return Fail(at_, "text outside quotes; string literals are written in double quotes", error);
-  return Fail(at_, std::string("unexpected \"") + c + "\"", error);
+  return Symbol(token, error);
 }
 
 }  // namespace qhost

@@ -1,5 +1,6 @@
 #include "tools/qhost/language/program.h"
 
+#include <assert.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -32,13 +33,50 @@ namespace {
 
 size_t LengthOf(HostString s) { return s ? static_cast<size_t>(s->length) : 0; }
 
+// Negative, 0 or positive as Q_StrComp(a, b, 0) is: the first differing
+// byte decides, each read as a signed 8-bit number, else the length.  Reads
+// only the strings' bytes; a null handle is the empty string.
+int OrderOfBytes(HostString a, HostString b) {
+  const size_t m = LengthOf(a), n = LengthOf(b);
+  const unsigned char *x = m ? a->buffer + 1 : nullptr, *y = n ? b->buffer + 1 : nullptr;
+  for (size_t i = 0; i < m && i < n; i++) {
+    if (x[i] != y[i])
+      return static_cast<signed char>(x[i]) < static_cast<signed char>(y[i]) ? -1 : 1;
+  }
+  return m < n ? -1 : m > n ? 1 : 0;
+}
+
+bool SameBytes(HostString a, HostString b) {
+  const size_t n = LengthOf(a);
+  return n == LengthOf(b) && (n == 0 || memcmp(a->buffer + 1, b->buffer + 1, n) == 0);
+}
+
+// BASIC's Integer of a truth: True is -1, every bit set.
+int32_t Truth(bool holds) { return holds ? -1 : 0; }
+
+// Whether comparison `op` holds of two values whose order is `order`
+// (negative, 0, positive).
+bool Holds(Operator op, int order) {
+  switch (op) {
+    case Operator::kEqual: return order == 0;
+    case Operator::kNotEqual: return order != 0;
+    case Operator::kLess: return order < 0;
+    case Operator::kGreater: return order > 0;
+    case Operator::kLessEqual: return order <= 0;
+    case Operator::kGreaterEqual: return order >= 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 Program::Program(host::Host &host) : host_(host) {}
 
 Program::~Program() {
   Release(0, slots_.size());
-  for (HostString s : literals_) host_.Release(s);
+  // Newest first: the host finds a string from its newest, so that a
+  // million literals go in linear time.
+  for (auto s = literals_.rbegin(); s != literals_.rend(); ++s) host_.Release(*s);
 }
 
 bool Program::TakesBuilt(const Step &step) const {
@@ -121,11 +159,7 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, 
         Kind argumentKind;
         if (!Emit(catalog, argument, bindings, step.first + i, &argumentKind, error)) return false;
         if (argumentKind == Kind::kNone) return GivesNoResult(argument, error);
-        // A value of the kind, for the check and its message.
-        host::Value sample = argumentKind == Kind::kInteger  ? host::Value::Int(0)
-                             : argumentKind == Kind::kString ? host::Value::Str("")
-                                                             : host::Value::Null();
-        if (!CheckArgument(*step.method, expr, i, sample, error)) return false;
+        if (!CheckArgument(*step.method, expr, i, Sample(argumentKind), error)) return false;
       }
       step.into = into;
       step.takesBuilt = TakesBuilt(step);
@@ -140,8 +174,101 @@ bool Program::Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, 
       }
       return true;
     }
+    case Expr::kCompare:
+    case Expr::kLogic:
+      *kind = Kind::kInteger;
+      return EmitChain(catalog, expr, bindings, into, error);
+    case Expr::kNot: {
+      assert(expr.parts.size() == 1);
+      Step step{Step::kNot};
+      step.first = Slots(1);
+      const Expr &operand = expr.parts[0];
+      Kind operandKind;
+      if (!Emit(catalog, operand, bindings, step.first, &operandKind, error)) return false;
+      if (operandKind == Kind::kNone) return GivesNoResult(operand, error);
+      if (operandKind != Kind::kInteger)
+        return NotLogical(operand, "Not", host::KindName(Sample(operandKind)), error);
+      step.into = into;
+      steps_.push_back(step);
+      *kind = Kind::kInteger;
+      return true;
+    }
   }
   return false;
+}
+
+host::Value Program::Sample(Kind kind) {
+  return kind == Kind::kInteger  ? host::Value::Int(0)
+         : kind == Kind::kString ? host::Value::Str("")
+                                 : host::Value::Null();
+}
+
+// A chain of comparisons, or of And, Or and Xor: each operand laid out and
+// checked in turn, and after each but the first the step of the operator
+// before it, which takes the first operand, or else what the steps before
+// it gave, and this operand.  Only the first comparison of a chain can take
+// Strings: what it gives is an Integer.
+bool Program::EmitChain(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into,
+                        EvalError *error) {
+  assert(expr.parts.size() >= 2);
+  const size_t first = Slots(expr.parts.size());
+  const bool logic = expr.kind == Expr::kLogic;
+  Kind left = Kind::kInteger;
+  for (size_t i = 0; i < expr.parts.size(); i++) {
+    const Expr &part = expr.parts[i];
+    const Operator op = expr.parts[i == 0 ? 1 : i].before;
+    Kind kind;
+    if (!Emit(catalog, part, bindings, first + i, &kind, error)) return false;
+    if (kind == Kind::kNone) return GivesNoResult(part, error);
+    if (logic && kind != Kind::kInteger)
+      return NotLogical(part, OperatorText(op), host::KindName(Sample(kind)), error);
+    if (i == 0) {
+      left = kind;
+      continue;
+    }
+    if ((left == Kind::kInteger) != (kind == Kind::kInteger))
+      return NotComparable(part, op, left == Kind::kInteger, host::KindName(Sample(kind)), error);
+    Step step{logic                    ? Step::kLogic
+              : left == Kind::kInteger ? Step::kCompareIntegers
+                                       : Step::kCompareStrings};
+    step.oper = op;
+    step.first = i == 1 ? first : into;
+    step.second = first + i;
+    step.into = into;
+    step.takesBuilt = built_[step.first] || built_[step.second];
+    steps_.push_back(step);
+    left = Kind::kInteger;
+  }
+  return true;
+}
+
+void Program::Operate(const Step &step) {
+  const host::Argument &a = slots_[step.first], &b = slots_[step.second];
+  int32_t value = 0;
+  switch (step.op) {
+    case Step::kCompareIntegers:
+      value = Truth(Holds(step.oper, a.number < b.number ? -1 : a.number > b.number));
+      break;
+    case Step::kCompareStrings: {
+      // memcmp settles = and <> at once; an order reads the bytes as signed.
+      const bool equality = step.oper == Operator::kEqual || step.oper == Operator::kNotEqual;
+      value = Truth(Holds(
+          step.oper, equality ? !SameBytes(a.string, b.string) : OrderOfBytes(a.string, b.string)));
+      break;
+    }
+    case Step::kLogic:
+      value = step.oper == Operator::kAnd  ? a.number & b.number
+              : step.oper == Operator::kOr ? a.number | b.number
+                                           : a.number ^ b.number;
+      break;
+    case Step::kNot: value = ~a.number; break;
+    default: break;
+  }
+  if (step.takesBuilt) {
+    Release(step.first, step.first + 1);
+    Release(step.second, step.second + 1);
+  }
+  slots_[step.into] = host::Argument::Int(value);
 }
 
 bool Program::Compile(const Catalog &catalog, const Expr &expr, Bindings bindings,
@@ -223,6 +350,10 @@ bool Program::Run(HostString line, int32_t n, Answer *answer) {
   for (const Step &step : steps_) {
     if (step.op == Step::kJoin) {
       if (!Join(step)) return false;
+      continue;
+    }
+    if (step.op != Step::kCall) {
+      Operate(step);
       continue;
     }
     HostString made = nullptr;

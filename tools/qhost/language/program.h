@@ -12,6 +12,20 @@
 // runs; the first fault from the left is reported.  In a join a null String
 // is the empty text, as the host reads a null handle, so that a line that
 // lacks a field still gets its answer, and `Nil + "x"` is "x" in every mode.
+//
+// The operators give BASIC's Integers: a comparison -1 when it holds and 0
+// when it does not; And, Or, Xor and Not work bit by bit on 32-bit
+// Integers, as BASIC's do, so that on comparisons they are the logic of
+// true and false, and Not 1 is -2 (every bit but the last), which is not 0:
+// Not is the negation of a comparison, not of any nonzero number.  Every
+// value of these is defined for every 32-bit operand; nothing wraps or
+// overflows.  Integers compare as numbers; Strings by their bytes, as
+// Q_StrComp(a, b, 0) orders them: the first byte that differs decides, each
+// read as a signed 8-bit number (so the bytes from 0x80 up, lead bytes among
+// them, sort before ASCII), and else the shorter String sorts first; Nil is
+// the empty String.  An Integer and a String are never compared: that is a
+// fault of the check, as BASIC's compiler refuses it.  Every operand is
+// evaluated, left to right; the operators do not stop early.
 #ifndef TOOLS_QHOST_LANGUAGE_PROGRAM_H
 #define TOOLS_QHOST_LANGUAGE_PROGRAM_H
 
@@ -55,8 +69,9 @@ class Program {
 
   // Makes `expr` (parsed with LineVariables()) ready to run.  False with the
   // error of its leftmost fault: an unknown method, arguments that do not
-  // fit a declaration, a text without a CP932 form, an Integer joined, a
-  // method without result inside another expression, line or n without
+  // fit a declaration, a text without a CP932 form, an Integer joined, an
+  // Integer compared with a String, a String or Nil in And, Or, Xor or Not,
+  // a method without result inside another expression, line or n without
   // Bindings::kLine.
   bool Compile(const Catalog &catalog, const Expr &expr, Bindings bindings, EvalError *error);
 
@@ -84,9 +99,13 @@ class Program {
   // start of each run; a call's or join's value is written into the slot of
   // the argument it is, by its step.
   struct Step {
-    enum Op { kCall, kJoin } op;
+    enum Op { kCall, kJoin, kCompareIntegers, kCompareStrings, kLogic, kNot } op;
     const host::Method *method = nullptr;  // kCall
-    size_t first = 0, count = 0;           // its arguments: slots_[first, first + count)
+    size_t first = 0, count = 0;           // kCall, kJoin: its arguments: slots_[first,
+                                           // first + count); otherwise the left (or only)
+                                           // operand's slot
+    size_t second = 0;                     // kCompare*, kLogic: the right operand's slot
+    Operator oper = Operator::kEqual;      // kCompare*, kLogic
     size_t into = 0;                       // the slot its value goes to
     size_t join = 0;                       // kJoin: its buffer in joins_
     bool takesBuilt = false;               // an argument is a String that a call builds
@@ -96,7 +115,11 @@ class Program {
 
   bool Emit(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into, Kind *kind,
             EvalError *error);
-  size_t Slots(size_t count);  // `count` new slots; the first one's index
+  bool EmitChain(const Catalog &catalog, const Expr &expr, Bindings bindings, size_t into,
+                 EvalError *error);
+  void Operate(const Step &step);        // a comparison, And, Or, Xor or Not
+  static host::Value Sample(Kind kind);  // a value of the kind, for checks and messages
+  size_t Slots(size_t count);            // `count` new slots; the first one's index
   bool TakesBuilt(const Step &step) const;
   bool Join(const Step &step);
   void Release(size_t from, size_t to);  // the strings that calls built among slots_[from, to)

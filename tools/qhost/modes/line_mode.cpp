@@ -12,6 +12,8 @@
 #include "tools/qhost/exit_status.h"
 #include "tools/qhost/io/block_writer.h"
 #include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/looks_like_utf8.h"
+#include "tools/qhost/io/same_file.h"
 #include "tools/qhost/io/show.h"
 #include "tools/qhost/language/program.h"
 
@@ -117,10 +119,12 @@ class Output {
 // Reads the files in turn and answers their lines.
 class Lines {
  public:
-  Lines(const LineOptions &options, Programs &programs, Output &output, FILE *err)
+  Lines(const LineOptions &options, Programs &programs, Output &output,
+        const OutputFile &outputFile, FILE *err)
       : options_(options),
         programs_(programs),
         output_(output),
+        outputFile_(outputFile),
         err_(err),
         answers_(programs.size()),
         number_(options.firstLine - 1),
@@ -129,6 +133,7 @@ class Lines {
   }
 
   bool failed() const { return failed_; }
+  bool refused() const { return refused_; }
 
   // One file ("-": standard input).  False when nothing more is to be read:
   // the output cannot be written, or a line could not be answered.
@@ -139,7 +144,13 @@ class Lines {
     const char *name = standardInput ? options_.label.c_str() : input.c_str();
     int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      Failed("cannot read %s: %s", name, strerror(errno));
+      FileFailed("cannot read %s: %s", name, strerror(errno));
+      return true;
+    }
+    if (IsTheOutput(fd, outputFile_)) {
+      FileFailed("%s: input file is also the output", name);  // grep's words
+      refused_ = true;
+      if (!standardInput) close(fd);
       return true;
     }
     LineReader reader(fd);
@@ -149,7 +160,7 @@ class Lines {
       LineReader::Status got = reader.Next(&line);
       if (got == LineReader::Status::kEnd) break;
       if (got == LineReader::Status::kReadError) {
-        Failed("cannot read %s: %s", name, strerror(reader.error()));
+        FileFailed("cannot read %s: %s", name, strerror(reader.error()));
         break;
       }
       if (got == LineReader::Status::kTooLong) {
@@ -159,6 +170,7 @@ class Lines {
                name, inFile);
         break;
       }
+      if (inFile == 1) WarnOfUtf8(reader, name);  // a file's start, not a part's
       reader.Lend(line, &record_);
       more = AnswerLine(line, name, inFile) && output_.writing();
     }
@@ -194,13 +206,40 @@ class Lines {
     return true;
   }
 
-  // A message, "qhost: " and the format's text; the run has then failed.
-  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
-    va_list values;
-    va_start(values, format);
+  // Once per file, on the first bytes read: a warning, and nothing more,
+  // when they look like UTF-8 (looks_like_utf8.h).  The same words for a
+  // file named and for standard input under its label, so that a run on a
+  // file's first part (qhost-dask) says what a run on the file says.
+  void WarnOfUtf8(const LineReader &reader, const char *name) {
+    const unsigned char *head = nullptr;
+    const size_t n = reader.Head(&head);
+    if (!options_.fileMessages || !LooksLikeUtf8(head, n)) return;
+    fprintf(err_,
+            "qhost: warning: %s looks like UTF-8, but qhost reads CP932 (Shift_JIS): "
+            "convert it first, with iconv -f UTF-8 -t CP932\n",
+            name);
+  }
+
+  // A message, "qhost: " and the format's text.
+  void Say(const char *format, va_list values) {
     fputs("qhost: ", err_);
     vfprintf(err_, format, values);
     fputc('\n', err_);
+  }
+  // The same, after which the run has failed.
+  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    Say(format, values);
+    va_end(values);
+    failed_ = true;
+  }
+  // A message about an input file, which --no-messages leaves out; the run
+  // has failed all the same.
+  __attribute__((format(printf, 2, 3))) void FileFailed(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    if (options_.fileMessages) Say(format, values);
     va_end(values);
     failed_ = true;
   }
@@ -208,6 +247,7 @@ class Lines {
   const LineOptions &options_;
   Programs &programs_;
   Output &output_;
+  const OutputFile &outputFile_;
   FILE *err_;
   std::vector<Answer> answers_;
   HostStringRecord record_{};
@@ -215,6 +255,7 @@ class Lines {
   uint64_t number_;       // the last line's n, over all the files
   uint64_t firstInFile_;  // the number of the next file's first line: K, then 1
   bool failed_ = false;
+  bool refused_ = false;  // an input was the output
 };
 
 }  // namespace
@@ -225,11 +266,13 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
   Programs programs;
   if (!Prepare(catalog, options, &programs, err)) return filter ? kFilterError : kFailed;
   Output output(out, options, isatty(out->fd()));
-  Lines lines(options, programs, output, err);
+  const OutputFile outputFile = OutputFileOf(out->fd());
+  Lines lines(options, programs, output, outputFile, err);
   for (const std::string &input : files.empty() ? std::vector<std::string>{"-"} : files) {
     if (!lines.File(input)) break;
   }
   out->Flush();
+  if (lines.refused()) return filter ? kFilterError : kUsage;
   if (!filter) return lines.failed() ? kFailed : kSucceeded;
   return lines.failed() ? kFilterError : output.wrote() ? kKept : kNoneKept;
 }

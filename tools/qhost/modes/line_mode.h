@@ -1,9 +1,9 @@
 // The line mode: expressions run on every line of files, as cut, sed and
 // grep run on them, but by Shift_JIS characters.
 //
-//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [--first-line K]
+//   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [-s] [--first-line K]
 //         [FILE]...
-//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [--first-line K] [FILE]...
+//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [-s] [--first-line K] [FILE]...
 //
 // The FILEs are read in turn (none, or "-": standard input).  For each line,
 // `line` is bound to its bytes without its ending and `n` to its number,
@@ -32,7 +32,13 @@
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
 // opened or read (a directory among them), or a line longer than a host
-// string holds (2^31 - 1 bytes), is reported and the next file is read.
+// string holds (2^31 - 1 bytes), is reported and the next file is read; so
+// is an input that is the output's own regular file (same_file.h), which is
+// not read at all, as grep refuses it.  A file whose first bytes look like
+// UTF-8 (looks_like_utf8.h) is read as CP932 all the same, after a warning
+// that shows the iconv command; a part that --first-line begins past line 1
+// is not the file's start, and gets none.  --no-messages (-s) leaves out the messages
+// about files, as grep -s does, but never changes the status.
 // When the reader of the output goes away (`| head`), the run ends without a
 // message: SIGPIPE ends the process, as it ends cat and grep (the shell's
 // status 141), or where SIGPIPE is ignored the write's EPIPE ends the run as
@@ -61,6 +67,9 @@ struct LineOptions {
   std::string separator = "\t";  // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
+  // The messages about input files: one that cannot be read, one that is
+  // the output, one that looks like UTF-8.  Off: --no-messages, as grep -s.
+  bool fileMessages = true;
   uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
   std::string label = "<stdin>";  // how messages name standard input
 };
@@ -72,7 +81,8 @@ struct LineOptions {
 // (before any line is read), a file that could not be read, a line too long,
 // n beyond the Integer range or a join beyond a host string's length; for
 // --filter: kKept when a line was written, kNoneKept when none was, or
-// kFilterError for any of those faults.
+// kFilterError for any of those faults.  An input that was the output makes
+// it kUsage (kFilterError for --filter: both 2), as in grep.
 int RunLines(const Catalog &catalog, const LineOptions &options,
              const std::vector<std::string> &files, BlockWriter *out, FILE *err);
 
