@@ -367,6 +367,9 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
        "qhost: plug-in file /nonexistent/Q_X.so does not exist\n"},
       {{"--plugin", QHOST_NO_MAIN_PLUGIN, "-e", "1"},
        "qhost: plug-in file " QHOST_NO_MAIN_PLUGIN " has no REALPluginMain\n"},
+      {{"--plugin", QHOST_DATA_MAIN_PLUGIN, "-e", "1"},
+       "qhost: cannot load plug-in file " QHOST_DATA_MAIN_PLUGIN
+       ": REALPluginMain is a data object, not a function\n"},
   };
   for (const auto &c : cases) {
     Outcome o = Qhost(c.args);
@@ -376,7 +379,8 @@ TEST(QhostCli, BadUsageAndUnloadablePlugInsExitWithTwo) {
   }
   Outcome o = Qhost({"--plugin", QHOST_PROGRAM, "-e", "1"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.err.find("cannot load plug-in file"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("cannot load plug-in file " QHOST_PROGRAM ": a program"), std::string::npos)
+      << o.err;
 }
 
 TEST(QhostCli, HelpAndVersion) {
@@ -546,57 +550,136 @@ TEST(QhostCli, FindsThePlugInsBesideItselfAndNamesWhatItTried) {
   for (const char *dir : {"/bin", "/Plugins", ""}) rmdir((top + dir).c_str());
 }
 
+// qhost at a terminal of its own (a pseudo-terminal), its HOME a folder of
+// the test's: keys are typed once what was awaited has been shown, as a
+// person would type them.
+class Terminal {
+ public:
+  explicit Terminal(const std::string &home) {
+    pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("HOME", home.c_str(), 1);
+      setenv("TERM", "dumb", 1);
+      execl(QHOST_PROGRAM, QHOST_PROGRAM, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() { End(); }
+  bool Started() const { return pid_ > 0; }
+
+  // Waits until `wanted` is shown after what was already waited for.
+  bool UpTo(const std::string &wanted) {
+    char buffer[4096];
+    for (;;) {
+      size_t at = seen_.find(wanted, from_);
+      if (at != std::string::npos) {
+        from_ = at + wanted.size();
+        return true;
+      }
+      pollfd ready{terminal_, POLLIN, 0};
+      // A hung prompt fails, not hangs: after two minutes, far beyond what
+      // the slowest build on a loaded machine takes.
+      if (poll(&ready, 1, 120000) <= 0) return false;
+      ssize_t n = read(terminal_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  bool Type(const std::string &keys) {
+    return write(terminal_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+  void Signal(int signal) { kill(pid_, signal); }
+  // Everything shown until qhost ended, and its wait status.
+  int End() {
+    if (terminal_ < 0) return status_;
+    UpTo("\x01");  // everything up to the end
+    close(terminal_);
+    terminal_ = -1;
+    kill(pid_, SIGKILL);  // a no-op unless it hung
+    waitpid(pid_, &status_, 0);
+    return status_;
+  }
+  const std::string &seen() const { return seen_; }
+
+ private:
+  int terminal_ = -1, status_ = -1;
+  pid_t pid_ = -1;
+  std::string seen_;
+  size_t from_ = 0;  // what was already waited for
+};
+
 // At a terminal: a prompt, answers, and the history kept for the next session.
 TEST(QhostCli, PromptsAtATerminalAndKeepsTheHistory) {
   std::string home = PrivateFolder() + "/home";
   mkdir(home.c_str(), 0700);
-  int terminal = -1;
-  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("HOME", home.c_str(), 1);
-    setenv("TERM", "dumb", 1);
-    execl(QHOST_PROGRAM, QHOST_PROGRAM, static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  // Each line is typed once the prompt is up, as a person would.
-  std::string seen;
-  size_t from = 0;  // what was already waited for
-  auto upTo = [&](const std::string &wanted) {
-    char buffer[4096];
-    for (;;) {
-      size_t at = seen.find(wanted, from);
-      if (at != std::string::npos) {
-        from = at + wanted.size();
-        return true;
-      }
-      pollfd ready{terminal, POLLIN, 0};
-      // A hung prompt fails, not hangs: after two minutes, far beyond what
-      // the slowest build on a loaded machine takes.
-      if (poll(&ready, 1, 120000) <= 0) return false;
-      ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<size_t>(n));
-    }
-  };
-  auto type = [&](const std::string &keys) {
-    return write(terminal, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
-  };
-  EXPECT_TRUE(upTo("qhost> ") && type("Q_Mid(\"日本語\", 2, 1)\r"));
-  EXPECT_TRUE(upTo("\"本\"") && upTo("qhost> ") && type("Q_Mid(\"a\")\r"));
-  EXPECT_TRUE(upTo("not 1") && upTo("qhost> ") && type("\x04"));
-  upTo("\x01");  // everything up to the end
-  close(terminal);
-  kill(pid, SIGKILL);  // a no-op unless it hung
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_NE(seen.find("qhost> "), std::string::npos) << seen;
-  EXPECT_NE(seen.find("\"本\""), std::string::npos) << seen;
-  EXPECT_NE(seen.find("Q_Mid takes 3 arguments, not 1"), std::string::npos) << seen;
+  Terminal t(home);
+  ASSERT_TRUE(t.Started());
+  EXPECT_TRUE(t.UpTo("qhost> ") && t.Type("Q_Mid(\"日本語\", 2, 1)\r"));
+  EXPECT_TRUE(t.UpTo("\"本\"") && t.UpTo("qhost> ") && t.Type("Q_Mid(\"a\")\r"));
+  EXPECT_TRUE(t.UpTo("not 1") && t.UpTo("qhost> ") && t.Type("\x04"));
+  int status = t.End();
+  EXPECT_NE(t.seen().find("qhost> "), std::string::npos) << t.seen();
+  EXPECT_NE(t.seen().find("\"本\""), std::string::npos) << t.seen();
+  EXPECT_NE(t.seen().find("Q_Mid takes 3 arguments, not 1"), std::string::npos) << t.seen();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   std::string history = Slurp(home + "/.qhost_history");
   EXPECT_NE(history.find("Q_Mid(\"日本語\", 2, 1)\nQ_Mid(\"a\")\n"), std::string::npos) << history;
   unlink((home + "/.qhost_history").c_str());
+  rmdir(home.c_str());
+}
+
+// Ctrl-C cancels the line being typed and gives a new prompt, twice over,
+// as at a shell's prompt, and never ends qhost; every way the session ends
+// writes the history: Ctrl-D, exit, SIGTERM, SIGHUP (qhost then ends by
+// that signal).
+TEST(QhostCli, CancelsTheLineAtCtrlCAndKeepsTheHistoryHoweverItEnds) {
+  std::string home = PrivateFolder() + "/home";
+  mkdir(home.c_str(), 0700);
+  const struct {
+    const char *how;
+    const char *keys;  // typed at the last prompt
+    int signal;        // or sent there
+  } endings[] = {
+      {"Ctrl-D", "\x04", 0},
+      {"exit", "  Exit \r", 0},
+      {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP},
+  };
+  for (const auto &e : endings) {
+    Terminal t(home);
+    ASSERT_TRUE(t.Started());
+    EXPECT_TRUE(t.UpTo("qhost> ") && t.Type("Q_Mid(\"half"));
+    EXPECT_TRUE(t.UpTo("half") && t.Type("\x03")) << e.how;
+    EXPECT_TRUE(t.UpTo("^C") && t.UpTo("qhost> ") && t.Type("\x03")) << e.how;
+    EXPECT_TRUE(t.UpTo("qhost> ") && t.Type("Q_Mid(\"abc\", 2, 1)\r")) << e.how;
+    EXPECT_TRUE(t.UpTo("\"b\"") && t.UpTo("qhost> ")) << e.how;
+    if (e.signal)
+      t.Signal(e.signal);
+    else
+      t.Type(e.keys);
+    int status = t.End();
+    if (e.signal)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == e.signal) << e.how << ": " << status;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << e.how << ": " << status;
+    std::string history = Slurp(home + "/.qhost_history");
+    EXPECT_NE(history.find("Q_Mid(\"abc\", 2, 1)\n"), std::string::npos) << e.how << history;
+    EXPECT_EQ(history.find("half"), std::string::npos) << e.how << ": " << history;
+    unlink((home + "/.qhost_history").c_str());
+  }
+  // A history that cannot be written (a folder stands in its place) is
+  // said once, and the session ends as it would.
+  mkdir((home + "/.qhost_history").c_str(), 0700);
+  Terminal t(home);
+  ASSERT_TRUE(t.Started());
+  EXPECT_TRUE(t.UpTo("qhost> ") && t.Type("1\r") && t.UpTo("qhost> ") && t.Type("\x04"));
+  int status = t.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string said = "qhost: cannot write the history to " + home + "/.qhost_history: ";
+  const size_t at = t.seen().find(said);
+  EXPECT_NE(at, std::string::npos) << t.seen();
+  EXPECT_EQ(t.seen().find(said, at + 1), std::string::npos) << t.seen();
+  rmdir((home + "/.qhost_history").c_str());
   rmdir(home.c_str());
 }
 

@@ -349,6 +349,23 @@ TEST(Search, LongRegionsAgreeWithTheOracleAtBlockEdges) {
   }
 }
 
+// Long keys, whose windows the rule compares eight bytes at a time (folded
+// first for the folded searches): each ASCII byte against the one that
+// differs from it in the case bit alone, at every place of a word.  Only a
+// letter's other case is the same letter: '@' and '`', '[' and '{', '_' and
+// DEL, a control byte and the byte 0x20 above it are not.
+TEST(Search, FoldsLettersAloneAtEveryPlaceOfAWord) {
+  const std::string key = "0123456789012345";  // two words
+  for (int b = 0; b < 0x80; b++) {
+    for (size_t at = 0; at < key.size(); at++) {
+      std::string pattern = key, region = key;
+      pattern[at] = static_cast<char>(b);
+      region[at] = static_cast<char>(b ^ 0x20);
+      ASSERT_TRUE(AllAgreeWithTheOracle(" " + region + " ", pattern));
+    }
+  }
+}
+
 // Random texts over a few bytes, periodic with a random unit and mutated in
 // a few places, searched for long pieces of themselves: many windows agree
 // for most of their length, and occurrences lie anywhere.

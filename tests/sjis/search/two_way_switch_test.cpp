@@ -1,8 +1,9 @@
 // The scans' switch to two-way seen to happen, by the count the probe
 // build of the engine keeps (sjis/search/probe.h), on the target's scan
 // and on the plain one: each family of tests/support/search_families.h switches
-// exactly once in the searches it is marked for, and a switch whose first
-// two-way window holds the occurrence finds it there.
+// exactly once in the searches it is marked for, a text whose windows are
+// each turned away once never switches, and a switch whose first two-way
+// window holds the occurrence finds it there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,27 @@ AtFirstWindow TryStretches(const SearchKind &kind, Region region, Window window)
     seen.foundThere = seen.foundThere && probed.found == window(a);
   }
   return seen;
+}
+
+// A text whose windows the rule turns away after a few bytes, each window
+// once, keeps the rule's work within the allowance: no search of it
+// switches.  Each window differs from the pattern in one byte, a different
+// one each, so that some pass every filter (the bytes it tests agree) and
+// reach the rule: a scan that went on from such a window without moving
+// past it would test it again and again, and switch.
+TEST(TwoWaySwitch, NeverOnWindowsTurnedAwayOnce) {
+  const std::string pattern = "0123456789abcdef";
+  std::string region;
+  for (size_t k = 1; k + 1 < pattern.size(); k++) {
+    std::string near = pattern;
+    near[k] = '_';
+    region += near + " ";
+  }
+  for (const SearchKind &kind : kRows) {
+    const Probed seen = Probe(kind, region, pattern);
+    EXPECT_EQ(seen.switches, 0) << "row " << (&kind - kRows);
+    EXPECT_EQ(seen.found, -1) << "row " << (&kind - kRows);
+  }
 }
 
 TEST(TwoWaySwitch, FindsTheOccurrenceAtItsFirstWindow) {

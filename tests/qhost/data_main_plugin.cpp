@@ -1,0 +1,4 @@
+// A loadable library whose REALPluginMain is a number, not a function.
+extern "C" {
+__attribute__((visibility("default"))) int REALPluginMain = 5;
+}
