@@ -1,12 +1,14 @@
 #include "fields/field_edit.h"
 
+#include "sjis/debug_assert.h"
+
 HostString Unchanged(FieldEdit *edit, HostString source) {
   ReleaseResult(&edit->result);
-  ReleaseSeparator(&edit->separator);
   return BuildUnchanged(source);
 }
 
 HostString PadBeyondLast(FieldEdit *edit, HostString source, ByteSpan value) {
+  QP_DASSERT(edit->missing > 0);
   const ByteSpan sep = edit->separator.text;
   ResultBuffer *out = &edit->result;
   // At most 2^31 - 2 missing separators of at most 2^31 - 1 bytes each.

@@ -25,29 +25,39 @@
 #include "fields/field_walk.h"
 #include "frame/plugin_frame.h"
 #include "frame/result_buffer.h"
+#include "sjis/always_inline.h"
 
+// An edit in progress, which owns what it holds: the separator's table and
+// the result buffer are released when the edit's scope ends, on every way
+// out of the method (the buffer unless FinishEdit has handed it over).
+// Made by reading the arguments, preparing the separator and walking to
+// field `fieldNumber` (field 1 for numbers of 1 or less); `located` is
+// false for an empty separator or when the table cannot be built, and the
+// caller then gives BuildUnchanged of the source.  (The walk and the two
+// steps after it are inline: an edit of a short record takes each once.)
 struct FieldEdit {
+  QP_ALWAYS_INLINE FieldEdit(HostString source, HostString separatorString, int32_t fieldNumber)
+      : text(ReadHostString(source)), separator(ReadHostString(separatorString)) {
+    located = separator.table.built;
+    if (!located) return;
+    cursor = StartCursor(text);
+    missing = SkipSeparators(&cursor, separator, SkipsToField(fieldNumber));
+  }
+  // Inline, and a call only while a heap block is held: every call of an
+  // edit on a short record passes here.
+  ~FieldEdit() {
+    if (OnHeap(result)) ReleaseResult(&result);
+  }
+  FieldEdit(const FieldEdit &) = delete;
+  FieldEdit &operator=(const FieldEdit &) = delete;
+
   ByteSpan text;        // the source
-  Separator separator;  // prepared, released by FinishEdit or Unchanged
+  Separator separator;  // its table built, unless `located` is false
   FieldCursor cursor;   // on field n, or on the last field when missing
   int32_t missing;      // separators missing before field n; 0 if it exists
   ResultBuffer result;  // the result so far
+  bool located;
 };
-
-// Reads the arguments, prepares the separator and walks to field
-// `fieldNumber` (field 1 for numbers of 1 or less).  False, with nothing
-// held, for an empty separator or when the table cannot be built: the
-// caller gives BuildUnchanged of the source.  (This and the two steps
-// after it are inline: an edit of a short record takes each once.)
-inline bool LocateField(FieldEdit *edit, HostString source, HostString separator,
-                        int32_t fieldNumber) {
-  edit->text = ReadHostString(source);
-  ByteSpan sep = ReadHostString(separator);
-  if (sep.length == 0 || !PrepareSeparator(&edit->separator, sep)) return false;
-  edit->cursor = StartCursor(edit->text);
-  edit->missing = SkipSeparators(&edit->cursor, edit->separator, SkipsToField(fieldNumber));
-  return true;
-}
 
 inline int32_t HeadLength(const FieldEdit &edit) { return CursorOffset(edit.cursor, edit.text); }
 
@@ -65,15 +75,15 @@ inline bool StartWithHead(FieldEdit *edit) {
   return true;
 }
 
-// Releases the table, then builds the result from the first `length` bytes
-// of the buffer and releases the buffer (BuildResult).
+// Builds the result from the first `length` bytes of the buffer and hands
+// the buffer over (BuildResult).
 inline HostString FinishEdit(FieldEdit *edit, int32_t length) {
-  ReleaseSeparator(&edit->separator);
   return BuildResult(&edit->result, length);
 }
 
-// Releases the buffer (if one is held) and the table, then gives the source
-// unchanged: every failure path, and whatever has nothing to change.
+// Gives the source unchanged: every failure path, and whatever has nothing
+// to change.  The buffer goes first, before the host copies the source, so
+// that an edit whose request failed does not hold both.
 HostString Unchanged(FieldEdit *edit, HostString source);
 
 // Field n lies beyond the last field (missing > 0): the whole source, then

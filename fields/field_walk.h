@@ -19,23 +19,21 @@
 #include "sjis/search/shift_table.h"
 
 // A separator prepared for the walk: its bytes and its table (folded,
-// forward).  Each method prepares one per call and releases it on every path.
+// forward), which the walk's searches share.  Each method makes one per
+// call; the table is built when the separator is made and released when
+// its scope ends.  `table.built` is false for an empty separator (callers
+// answer that one before) and when the folded key of one longer than
+// kInlineKeyBytes cannot be allocated.
 struct Separator {
+  explicit Separator(ByteSpan bytes);
   ByteSpan text;
-  ShiftTable table;
+  ScopedShiftTable table;
 };
 
 // The walk's state, a cursor on the text from the first byte of the
 // current field: start, that byte, and n, the bytes from there to the end
 // of the text (0 or more).
 using FieldCursor = RegionCursor;
-
-// Builds the table for a non-empty separator (callers answer the empty one
-// before), once per method call: the walk's searches share it.  False when
-// the folded key of a separator longer than kInlineKeyBytes cannot be
-// allocated; ReleaseSeparator is harmless then.
-bool PrepareSeparator(Separator *separator, ByteSpan text);
-inline void ReleaseSeparator(Separator *separator) { FreeShiftTable(&separator->table); }
 
 inline FieldCursor StartCursor(ByteSpan text) { return FieldCursor{text.bytes, text.length}; }
 

@@ -5,8 +5,8 @@
 HostString Q_ChangeField(HostString source, HostString separator, int32_t fieldNumber,
                          HostString value) {
   ByteSpan with = ReadHostString(value);
-  FieldEdit edit;
-  if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
+  FieldEdit edit(source, separator, fieldNumber);
+  if (!edit.located) return BuildUnchanged(source);
   if (edit.missing > 0) return PadBeyondLast(&edit, source, with);
   const unsigned char *after =
       edit.cursor.n > 0 ? NextSeparator(edit.cursor, edit.separator) : nullptr;

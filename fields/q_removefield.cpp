@@ -3,8 +3,8 @@
 #include "fields/field_methods.h"
 
 HostString Q_RemoveField(HostString source, HostString separator, int32_t fieldNumber) {
-  FieldEdit edit;
-  if (!LocateField(&edit, source, separator, fieldNumber)) return BuildUnchanged(source);
+  FieldEdit edit(source, separator, fieldNumber);
+  if (!edit.located) return BuildUnchanged(source);
   if (edit.missing > 0) return Unchanged(&edit, source);  // nothing there to remove
   if (!StartWithHead(&edit)) return Unchanged(&edit, source);
   ResultBuffer *out = &edit.result;

@@ -42,6 +42,15 @@ constexpr int64_t kPrefetchAhead = 4096;
 // Record/Q_ToWordLength/half (one).
 constexpr uint32_t kTwoStreamBytes = 1024;
 
+// Vector bytes.  A unit whose widest vector holds this many bytes or more
+// (the AVX2 unit) inlines the walk back over a long run of lead bytes
+// (LeadRunStartByBlocks, sjis/chars/boundaries.h) into its walks, its only
+// callers there; a narrower one (SSE2, NEON, the plain code) keeps it out
+// of line, as such runs are rare and its many callers' loops stay small.
+// Inlined, the AVX2 unit's key counts ran 4 to 9 % faster.  Rows:
+// Walk/Q_CountFields/ and Walk/Q_NthFieldTop/slash (on the 1 MiB corpus).
+constexpr int kInlineRunWalkFrom = 32;
+
 // Characters.  A skip of this many characters or more takes whole 64-byte
 // blocks and finds its end in the last one's mask; a shorter one steps a
 // character at a time.  With a vector unit the mask of a block costs a few

@@ -2,8 +2,8 @@
 // positions counted from the end of the source.
 #include "frame/plugin_frame.h"
 #include "sjis/always_inline.h"
-#include "sjis/chars/model.h"
 #include "sjis/search/search.h"
+#include "sjis/units/long_walks.h"
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.
@@ -11,8 +11,8 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
                                                const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
-  ShiftTable table;
-  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
+  const ScopedShiftTable table(pattern.bytes, pattern.length, kind);
+  if (!table.built) return 0;
   const int32_t n = text.length, m = pattern.length;
   const bool bytes = kind.positions == Positions::kBytes;
   // b: the offset where position `start` from the end begins.  Below 0 for a
@@ -31,7 +31,6 @@ static QP_ALWAYS_INLINE int32_t SearchBackward(int32_t start, HostString source,
       bytes || b <= 0
           ? Search(table, text.bytes, L)
           : SearchBackCountingChars(table, text.bytes, L, static_cast<int32_t>(b), &before);
-  FreeShiftTable(&table);
   if (!found) return 0;
   int32_t o = static_cast<int32_t>(found - text.bytes);
   if (bytes) return n - o;

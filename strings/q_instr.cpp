@@ -1,8 +1,8 @@
 // Q_InStrB, Q_InStrComp, Q_InStr: forward search from a start position.
 #include "frame/plugin_frame.h"
 #include "sjis/always_inline.h"
-#include "sjis/chars/model.h"
 #include "sjis/search/search.h"
+#include "sjis/units/long_walks.h"
 #include "strings/string_methods.h"
 
 // Inline into each entry, so that each runs with its kind known.
@@ -10,8 +10,8 @@ static QP_ALWAYS_INLINE int32_t SearchForward(int32_t start, HostString source, 
                                               const SearchKind &kind) {
   ByteSpan text = ReadHostString(source), pattern = ReadHostString(find);
   if (start <= 0 || pattern.length == 0) return 0;
-  ShiftTable table;
-  if (!BuildShiftTable(&table, pattern.bytes, pattern.length, kind)) return 0;
+  const ScopedShiftTable table(pattern.bytes, pattern.length, kind);
+  if (!table.built) return 0;
   // Where position `start` begins: n + 1 after a lone lead byte, and any
   // offset at all for bytes; beyond the end nothing is searched.
   const bool bytes = kind.positions == Positions::kBytes;
@@ -23,7 +23,6 @@ static QP_ALWAYS_INLINE int32_t SearchForward(int32_t start, HostString source, 
     found = bytes ? Search(table, text.bytes + at, text.length - at)
                   : SearchCountingChars(table, text.bytes + at, text.length - at, &before);
   }
-  FreeShiftTable(&table);
   if (!found) return 0;
   // A character search found it after all start - 1 characters before b
   // (the skip that stops early stops at the end, where nothing is found).

@@ -2,7 +2,7 @@
 // back.
 #include "frame/integer_result.h"
 #include "frame/plugin_frame.h"
-#include "sjis/chars/model.h"
+#include "sjis/units/long_walks.h"
 #include "strings/string_methods.h"
 
 int32_t Q_ToByteLength(HostString source, int32_t length) {

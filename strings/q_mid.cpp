@@ -1,6 +1,6 @@
 // Q_Mid: a piece of the source by character position and count.
 #include "frame/plugin_frame.h"
-#include "sjis/chars/model.h"
+#include "sjis/units/long_walks.h"
 #include "strings/string_methods.h"
 
 HostString Q_Mid(HostString source, int32_t start, int32_t length) {

@@ -3,6 +3,7 @@
 // right without overlap; text brought in by newString is never searched.
 #include "frame/plugin_frame.h"
 #include "frame/result_buffer.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/search.h"
 #include "strings/string_methods.h"
 
@@ -35,30 +36,35 @@ static inline bool EnsureRoom(ResultBuffer *out, int64_t need) {
   return out->capacity - out->used >= need || Grow(out, need);
 }
 
-// The arguments of a replacement, with the table of oldString.
+// The arguments of a replacement.
 struct Replacement {
   ByteSpan text, old, with;
-  ShiftTable table;
 };
 
-// Reads the arguments and builds the folded table.  False, with nothing held,
-// when there is nothing to replace (an empty source or oldString) or the
-// table cannot be built: the caller gives the source unchanged.
-static bool Prepare(Replacement *r, HostString sourceString, HostString oldString,
-                    HostString newString) {
+// Reads the arguments.  False when there is nothing to replace (an empty
+// source or oldString): the caller gives the source unchanged.
+static bool ReadReplacement(Replacement *r, HostString sourceString, HostString oldString,
+                            HostString newString) {
   r->text = ReadHostString(sourceString);
   r->old = ReadHostString(oldString);
   r->with = ReadHostString(newString);
-  if (r->text.length == 0 || r->old.length == 0) return false;
-  return BuildShiftTable(&r->table, r->old.bytes, r->old.length, kFindCharsFolded);
+  return r->text.length > 0 && r->old.length > 0;
+}
+
+// The first occurrence of oldString, found as Q_InStr finds it, or null,
+// also when its table cannot be built (the source is then given
+// unchanged, as when there is none).  The table is released here, before
+// the result is reserved.
+static const unsigned char *FirstOccurrence(const Replacement &r) {
+  const ScopedShiftTable table(r.old.bytes, r.old.length, kFindCharsFolded);
+  return table.built ? Search(table, r.text.bytes, r.text.length) : nullptr;
 }
 
 HostString Q_Replace(HostString sourceString, HostString oldString, HostString newString) {
   Replacement r;
-  if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
+  if (!ReadReplacement(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
   const ByteSpan text = r.text, old = r.old, with = r.with;
-  const unsigned char *found = Search(r.table, text.bytes, text.length);
-  FreeShiftTable(&r.table);
+  const unsigned char *found = FirstOccurrence(r);
   if (!found) return BuildUnchanged(sourceString);
   // Reserved once, at exactly the result's size.
   ResultBuffer out;
@@ -71,27 +77,37 @@ HostString Q_Replace(HostString sourceString, HostString oldString, HostString n
   return BuildResult(&out);
 }
 
+// Appends the source with every occurrence replaced to `out`.  False when
+// the table cannot be built or a growth fails; `out` then holds what it
+// held, for the caller to release.  The table is released here, before
+// the result is built.
+static bool AppendReplaced(const Replacement &r, ResultBuffer *out) {
+  const ScopedShiftTable table(r.old.bytes, r.old.length, kFindCharsFolded);
+  if (!table.built) return false;
+  RegionCursor rest = {r.text.bytes, r.text.length};  // the source not yet searched
+  while (const unsigned char *found = Search(table, rest.start, rest.n)) {
+    int32_t piece = static_cast<int32_t>(found - rest.start);
+    if (!EnsureRoom(out, static_cast<int64_t>(piece) + r.with.length)) return false;
+    Put(out, rest.start, piece);
+    Put(out, r.with);
+    rest.start = found + r.old.length;
+    rest.n -= piece + r.old.length;
+    QP_DASSERT(rest.n >= 0);
+  }
+  if (!EnsureRoom(out, rest.n)) return false;
+  Put(out, rest.start, rest.n);
+  return true;
+}
+
 HostString Q_ReplaceAll(HostString sourceString, HostString oldString, HostString newString) {
   Replacement r;
-  if (!Prepare(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
-  const ByteSpan text = r.text, old = r.old, with = r.with;
+  if (!ReadReplacement(&r, sourceString, oldString, newString)) return BuildUnchanged(sourceString);
   ResultBuffer out;
-  RegionCursor rest = {text.bytes, text.length};  // the source not yet searched
-  bool ok = true;
-  while (const unsigned char *found = Search(r.table, rest.start, rest.n)) {
-    int32_t piece = static_cast<int32_t>(found - rest.start);
-    if (!(ok = EnsureRoom(&out, static_cast<int64_t>(piece) + with.length))) break;
-    Put(&out, rest.start, piece);
-    Put(&out, with);
-    rest.start = found + old.length;
-    rest.n -= piece + old.length;
-  }
-  if (ok && (ok = EnsureRoom(&out, rest.n))) Put(&out, rest.start, rest.n);
-  if (!ok) {  // the buffer held so far, then the table
+  if (!AppendReplaced(r, &out)) {
+    // What the buffer holds goes before the host copies the source, so that
+    // a failed growth does not hold both.
     ReleaseResult(&out);
-    FreeShiftTable(&r.table);
     return BuildUnchanged(sourceString);
   }
-  FreeShiftTable(&r.table);
   return BuildResult(&out);
 }

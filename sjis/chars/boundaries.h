@@ -10,29 +10,29 @@
 
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
+#include "sjis/simd/vector.h"
+#include "sjis/tuning.h"
 
 // Gives where a long run of lead-byte values that ends directly before p
 // begins, as LeadRunStart does: 64 bytes at a time down from p while they
 // are all lead bytes, then byte by byte.  An inline function, so that each
-// vector unit that compiles it has its own copy (sjis/units/walks.h).  The
-// baseline keeps it out of line, as such runs are rare and its many
-// callers' loops stay small; the AVX2 unit's walks, its only callers there,
-// leave it to the compiler, which inlines it: their key counts then run 4 to
-// 9 % faster (Walk/Q_CountFields/ and Walk/Q_NthFieldTop/slash on the 1 MiB
-// corpus).
-#if QP_VECTOR_AVX2
-#define QP_LONG_RUN_WALK inline
-#else
-#define QP_LONG_RUN_WALK __attribute__((noinline)) inline
-#endif
-QP_LONG_RUN_WALK const unsigned char *LeadRunStartByBlocks(const unsigned char *s,
-                                                           const unsigned char *p) {
+// vector unit that compiles it has its own copy (sjis/units/walks.h).
+inline const unsigned char *LeadRunStartByBlocks(const unsigned char *s, const unsigned char *p) {
+  QP_DASSERT(s <= p);
   for (; p - s >= 64; p -= 64) {
     const uint64_t lead = LeadMask(p - 64);
     if (lead != ~uint64_t{0}) return p - __builtin_clzll(~lead);  // after the highest other byte
   }
   while (p > s && IsLeadByte(p[-1])) p--;
   return p;
+}
+
+// The same out of line, where the unit being compiled keeps it so
+// (kInlineRunWalkFrom, sjis/tuning.h).
+__attribute__((noinline)) inline const unsigned char *LeadRunStartOutOfLine(
+    const unsigned char *s, const unsigned char *p) {
+  return LeadRunStartByBlocks(s, p);
 }
 
 // Gives where the run of lead-byte values that ends directly before p
@@ -42,10 +42,12 @@ QP_LONG_RUN_WALK const unsigned char *LeadRunStartByBlocks(const unsigned char *
 // position from q up to p, so a search that moves down remembers it: a
 // position r in that span is a boundary exactly when r - q is even.
 inline const unsigned char *LeadRunStart(const unsigned char *s, const unsigned char *p) {
+  QP_DASSERT(s <= p);
   for (int k = 0; k < 8; k++, p--) {
     if (p == s || !IsLeadByte(p[-1])) return p;
   }
-  return LeadRunStartByBlocks(s, p);
+  if constexpr (simd::kWide >= kInlineRunWalkFrom) return LeadRunStartByBlocks(s, p);
+  return LeadRunStartOutOfLine(s, p);
 }
 
 // Tells whether a character begins at p when the range is walked from s

@@ -23,7 +23,7 @@
 #include <stdint.h>
 
 // The lead-byte ranges, as constants that every form of the test (here,
-// and the vector forms of sjis/units/vector.h) derives its own from.
+// and the vector forms of sjis/chars/blocks.h) derives its own from.
 constexpr unsigned char kLeadLow = 0x81, kLeadLowLast = 0x9F;
 constexpr unsigned char kLeadHigh = 0xE0, kLeadHighLast = 0xFC;
 
@@ -62,27 +62,10 @@ inline unsigned char FoldAscii(unsigned char b) { return IsAsciiLower(b) ? Other
 // byte, else 1.
 inline int32_t CharWidth(unsigned char b) { return IsLeadByte(b) ? 2 : 1; }
 
-// Counts the characters that begin inside the range (s, n); a lone lead
-// byte at the end counts as one.  Gives 0 for n of 0 or less.  The 1-based character
-// position of the character at offset q of a text is CountChars(text, q + 1).
-int32_t CountChars(const unsigned char *s, int32_t n);
-
-// Walks at most k characters from s, stopping early at the end of the
-// range, and gives the bytes passed: from 0 to n + 1, n + 1 exactly when
-// the last character passed is a lone lead byte.  Gives 0 for k of 0 or
-// less.
-int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k);
-
-// Gives where the k-th character from the end of the range (s, n) begins,
-// k = 1 the last one (a lone lead byte at the end included); 0 when the
-// range holds k characters or fewer than k, so the first character's start
-// stands for every position beyond the beginning; n for k of 0 or less.
-// Near the end (k up to n / 16) it walks back over the k characters only,
-// each run of lead-byte values read at most twice, so a position near the
-// end costs little however long the range; farther it counts from the
-// start, 64 bytes at a time.
-int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k);
-
+// Counting characters, skipping them and finding a start from the end
+// (CountChars, SkipChars, CharStartFromEnd) take a long range with the
+// chosen vector unit: sjis/units/long_walks.h.
+//
 // Whether a position begins a character, IsCharBoundary, is decided by the
 // run of lead-byte values before it: sjis/chars/boundaries.h, with the block
 // masks that walk a long run.

@@ -22,9 +22,12 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/pieces.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/first_difference.h"
-#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 namespace {
@@ -49,6 +52,7 @@ int32_t SignedByteDifference(unsigned char a, unsigned char b) {
 // 0.  Without a branch on the bytes: where the comparisons ask, one kind of
 // character is as likely as the other.
 int32_t CharValue(const unsigned char *text, int32_t length, uint32_t i) {
+  QP_DASSERT(i < static_cast<uint32_t>(length));
   const unsigned char c = text[i];
   const bool inside = static_cast<uint32_t>(length) - i > 1;
   const int32_t t = inside ? text[i + 1] : 0;
@@ -68,29 +72,23 @@ struct Masks {
 
 // The masks of the 64 bytes from a and b; false, with none made, when the
 // bytes are all the same.
-inline bool Block64(const unsigned char *a, const unsigned char *b, Masks *m) {
-  if (AllSet16(Same64(a, b))) return false;
-  Bytes16 same[4], sameFolded[4], lead[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) {
-    const Bytes16 x = Load16(a + 16 * k), y = Load16(b + 16 * k);
-    same[k] = Same16(x, y);
-    sameFolded[k] = Same16(Fold16(x), Fold16(y));
-    lead[k] = LeadBytes16(x);
-  }
-  *m = Masks{~Bits64(same), ~Bits64(sameFolded), Bits64(lead)};
+inline bool BlockMasks(const unsigned char *a, const unsigned char *b, Masks *m) {
+  if (AllSet(Same64(a, b))) return false;
+  const simd::Block64 x = simd::Block64::Load(a), y = simd::Block64::Load(b);
+  *m = Masks{~Mask(Eq(x, y)), ~Mask(Eq(Fold(x), Fold(y))), Mask(LeadBytes(x))};
   return true;
 }
 
 // The masks of the t bytes from offset i (1 <= t < 64) that end the common
 // part of texts of at least 16 bytes each.
 inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t i, uint32_t t) {
+  QP_DASSERT(t >= 1 && t < 64 && i + t >= 16);
   Masks m = {0, 0, 0};
-  ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
-    const Bytes16 x = Load16(a + p), y = Load16(b + p);
-    m.differ |= Placed(~Bits16(Same16(x, y)) & 0xFFFF, up, down);
-    m.folded |= Placed(~Bits16(Same16(Fold16(x), Fold16(y))) & 0xFFFF, up, down);
-    m.lead |= Placed(Bits16(LeadBytes16(x)), up, down);
+  simd::ForPieces(i, t, [&](uint32_t p, uint32_t up, uint32_t down) {
+    const simd::Vec16 x = simd::Vec16::Load(a + p), y = simd::Vec16::Load(b + p);
+    m.differ |= simd::Placed(~Mask(Eq(x, y)) & 0xFFFF, up, down);
+    m.folded |= simd::Placed(~Mask(Eq(Fold(x), Fold(y))) & 0xFFFF, up, down);
+    m.lead |= simd::Placed(Mask(LeadBytes(x)), up, down);
   });
   return m;
 }
@@ -102,6 +100,7 @@ inline Masks TailMasks(const unsigned char *a, const unsigned char *b, uint32_t 
 // chosen unit over a long stretch.
 QP_ALWAYS_INLINE uint32_t FirstDifference(const unsigned char *a, const unsigned char *b,
                                           uint32_t i, uint32_t n) {
+  QP_DASSERT(i <= n);
 #if QP_SEARCH_VECTOR
   if (n >= 16) {
     if (n - i >= 16) {
@@ -109,8 +108,10 @@ QP_ALWAYS_INLINE uint32_t FirstDifference(const unsigned char *a, const unsigned
         return i + static_cast<uint32_t>(__builtin_ctz(differ));
       i += 16;
     }
-    if (n - i >= static_cast<uint32_t>(kLongWalk))
+    if (n - i >= static_cast<uint32_t>(kLongWalk)) {
+      QP_DASSERT(LongWalkUnit().firstDifference != nullptr);
       return LongWalkUnit().firstDifference(a, b, i, n);
+    }
     return FirstDifferenceBlocks(a, b, i, n);
   }
 #endif
@@ -121,6 +122,7 @@ QP_ALWAYS_INLINE uint32_t FirstDifference(const unsigned char *a, const unsigned
 // by the run of lead bytes before it, or where d lies in the text's first
 // 16 bytes, by their lead bytes.
 bool IsSecondByte(const unsigned char *a, [[maybe_unused]] uint32_t n, uint32_t d) {
+  QP_DASSERT(d < n);
 #if QP_SEARCH_VECTOR
   if (d < 16 && n >= 16) {
     uint64_t carry = 0;
@@ -146,6 +148,7 @@ int32_t DifferenceAt(const unsigned char *a, int32_t firstLength, const unsigned
 // differ, words where they agree.
 int32_t LaterDifferenceByBytes(const unsigned char *a, int32_t firstLength, const unsigned char *b,
                                int32_t secondLength, uint32_t from, uint32_t n) {
+  QP_DASSERT(from <= n);
   // Loop: the characters that begin from `from` up to i have equal values;
   // `boundary`, at or before i, begins a character.
   const unsigned char *boundary = a + from;
@@ -171,6 +174,7 @@ int32_t LaterDifferenceByBytes(const unsigned char *a, int32_t firstLength, cons
 QP_WRAPS_ON_PURPOSE int32_t LaterDifference(const unsigned char *a, int32_t firstLength,
                                             const unsigned char *b, int32_t secondLength,
                                             uint32_t from, uint32_t n) {
+  QP_DASSERT(from <= n);
   if (n < 16) return LaterDifferenceByBytes(a, firstLength, b, secondLength, from, n);
   // Loop: the characters that begin from `from` up to i have equal values;
   // `boundary`, at or before i, begins a character; when carryKnown, carry
@@ -183,12 +187,14 @@ QP_WRAPS_ON_PURPOSE int32_t LaterDifference(const unsigned char *a, int32_t firs
     Masks m;
     if (t < 64) {
       m = TailMasks(a, b, i, t);
-    } else if (!Block64(a + i, b + i, &m)) {
+    } else if (!BlockMasks(a + i, b + i, &m)) {
       // A long stretch that agrees goes by the chosen unit's block skip,
       // on to its first differing byte.
       carryKnown = false;
-      if (n - i - 64 >= static_cast<uint32_t>(kLongWalk))
+      if (n - i - 64 >= static_cast<uint32_t>(kLongWalk)) {
+        QP_DASSERT(LongWalkUnit().firstDifference != nullptr);
         t = LongWalkUnit().firstDifference(a, b, i + 64, n) - i;
+      }
       continue;
     }
     const uint64_t caseOnly = m.differ & ~m.folded;

@@ -5,10 +5,11 @@
 // offset finds.  Only this part of the searches differs by target:
 //
 // - a one-byte key that needs no folding: memchr / memrchr, everywhere;
-// - with a vector unit (QP_SEARCH_VECTOR): the window filter on two or
-//   three bytes of each window (sjis/units/window_filter.h, set up here),
-//   a long stretch by the chosen unit (sjis/units/choice.h), a short one
-//   by the baseline's inline code (sjis/units/passing_windows.h);
+// - with a vector unit (QP_SEARCH_VECTOR): the window filter on up to four
+//   bytes of each window (sjis/units/window_filter.h, set up here): a long
+//   stretch by the chosen unit (sjis/units/choice.h) on three, and on a
+//   fourth in the blocks where a window passed those; a short one by the
+//   baseline's inline code (sjis/units/passing_windows.h) on the first two;
 // - otherwise (QP_SEARCH_PLAIN, targets without one): Boyer-Moore-Horspool
 //   over the key, the byte under the window's last byte (first, backward)
 //   picking the skip from the 256 shifts.
@@ -26,7 +27,10 @@
 #include "sjis/always_inline.h"
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/kind.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/passing_windows.h"
 #include "sjis/units/window_filter.h"
@@ -71,6 +75,7 @@ inline void TestByte(WindowFilter *f, int k, uint32_t at, unsigned char b, Foldi
 // shorter pattern and pay nothing for it.
 __attribute__((noinline)) inline void PickOtherBytes(WindowFilter *f, const unsigned char *source,
                                                      int32_t m, uint32_t d, Folding folding) {
+  QP_DASSERT(m >= 3 && d >= 1 && d < static_cast<uint32_t>(m));
   const uint32_t middle = static_cast<uint32_t>(m) / 2, end = m < 65 ? m : 65;
   auto distance = [](uint32_t x, uint32_t y) { return x < y ? y - x : x - y; };
   uint32_t third = d == 1 ? 2 : 1;
@@ -107,6 +112,7 @@ __attribute__((noinline)) inline void PickOtherBytes(WindowFilter *f, const unsi
 // copied whole costs a short call a stall on the copy.
 inline void MakeWindowFilter(WindowFilter *f, const unsigned char *source, int32_t m,
                              Folding folding) {
+  QP_DASSERT(m >= 1);
   f->folded = false;
   uint32_t d = static_cast<uint32_t>(m) - 1;
   while (d > 0 && source[d] == source[0]) d--;
@@ -149,6 +155,7 @@ struct CandidateFilter {
 // only make every method's set-up longer.
 __attribute__((noinline)) inline void FillShifts(int32_t shifts[256], const unsigned char *source,
                                                  int32_t m, Folding folding, Direction direction) {
+  QP_DASSERT(m >= 1);
   const bool fold = folding == Folding::kAsciiFolded;
   for (int b = 0; b < 256; b++) shifts[b] = m;
   auto at = [&](int32_t i) { return fold ? FoldAscii(source[i]) : source[i]; };
@@ -163,6 +170,7 @@ __attribute__((noinline)) inline void FillShifts(int32_t shifts[256], const unsi
 // on a short record builds one, and a one-byte key then needs nothing more.
 inline void MakeCandidateFilter(CandidateFilter *f, const unsigned char *key, int32_t m,
                                 Folding folding, Direction direction) {
+  QP_DASSERT(m >= 1);
   const bool fold = folding == Folding::kAsciiFolded;
   f->m = m;
   // A one-byte key that is no letter is the same byte folded or not (a
@@ -202,10 +210,12 @@ inline int64_t PreviousByte(const unsigned char *t, int64_t i, unsigned char key
 __attribute__((noinline)) inline size_t NextWindowLong(const WindowFilter &f,
                                                        const unsigned char *t, size_t i,
                                                        size_t last) {
+  QP_DASSERT(LongWalkUnit().nextPassingWindow != nullptr);
   return LongWalkUnit().nextPassingWindow(f, t, i, last);
 }
 __attribute__((noinline)) inline int64_t PreviousWindowLong(const WindowFilter &f,
                                                             const unsigned char *t, int64_t i) {
+  QP_DASSERT(LongWalkUnit().previousPassingWindow != nullptr);
   return LongWalkUnit().previousPassingWindow(f, t, i);
 }
 #endif
@@ -216,6 +226,7 @@ __attribute__((noinline)) inline int64_t PreviousWindowLong(const WindowFilter &
 // their inner loops, and the one-byte searches through DecideByByteKey.)
 QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned char *t, size_t i,
                                       size_t last) {
+  QP_DASSERT(i <= last + 1 && last < (size_t{1} << 31));
   if (f.oneByteKey >= 0) {
     const void *at = memchr(t + i, f.oneByteKey, last + 1 - i);  // i <= last + 1
     return at ? static_cast<size_t>(static_cast<const unsigned char *>(at) - t) : last + 1;
@@ -240,6 +251,7 @@ QP_ALWAYS_INLINE size_t NextCandidate(const CandidateFilter &f, const unsigned c
 // Gives the highest candidate window start from i down to 0, or -1.
 QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsigned char *t,
                                            int64_t i) {
+  QP_DASSERT(i >= -1);
   if (f.oneByteKey >= 0) return PreviousByte(t, i, static_cast<unsigned char>(f.oneByteKey));
 #if QP_SEARCH_VECTOR
   if (i >= kLongWalk) return PreviousWindowLong(f.window, t, i);
@@ -261,11 +273,7 @@ QP_ALWAYS_INLINE int64_t PreviousCandidate(const CandidateFilter &f, const unsig
 // mask of the key's bytes.
 inline uint64_t PassingWindows64(const CandidateFilter &f, const unsigned char *t) {
   if (f.oneByteKey >= 0) return KeyMask64(t, static_cast<unsigned char>(f.oneByteKey));
-  uint64_t mask = 0;
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++)
-    mask |= static_cast<uint64_t>(PassingWindows(f.window, t + 16 * k)) << (16 * k);
-  return mask;
+  return Mask(PassesFirstTwo<simd::Block64>(f.window, t));
 }
 #endif
 

@@ -3,9 +3,10 @@
 #include <stdint.h>
 
 #include "sjis/chars/boundaries.h"
-#include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/long_walks.h"
 
 // The window starts of a chunk: at least kCountChunk and 64 m, but never
 // more than the region's n.  A chunk's search pays a share in proportion to
@@ -38,6 +39,7 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
     count += unit.countChars(start, static_cast<uint32_t>(chunk), &second);
     start += chunk + static_cast<int32_t>(second);
     n -= chunk + static_cast<int32_t>(second);
+    QP_DASSERT(n >= m - 1);
   }
   const unsigned char *found = Search(table, start, n);
   *chars =
@@ -49,6 +51,7 @@ const unsigned char *SearchCountingChunks(const ShiftTable &table, const unsigne
 const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const unsigned char *start,
                                               int32_t n, int32_t limit, int32_t *chars) {
   const int32_t m = table.length;
+  QP_DASSERT(n <= int64_t{limit} + m);
   const int32_t chunk = ChunkStarts(m, n);
   const VectorUnit &unit = LongWalkUnit();
   // hi: a character start, where the characters still to count end; top:

@@ -7,6 +7,7 @@
 
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/search.h"
 #include "sjis/tuning.h"
@@ -36,6 +37,8 @@ static const unsigned char *AfterLastKeyStart(unsigned char key, const unsigned 
 // once, back from its end.
 static int64_t PassKeyChunks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
   const VectorUnit &unit = LongWalkUnit();
+  QP_DASSERT(unit.countKeyStarts != nullptr && unit.passKeyBlocks != nullptr);
+  QP_DASSERT(k >= 1 && walk->n >= kLongWalk && !IsLeadByte(key));
   int64_t passed = 0;
   const unsigned char *held = nullptr;  // the last chunk counted that held occurrences
   int32_t heldBytes = 0;
@@ -54,6 +57,7 @@ static int64_t PassKeyChunks(unsigned char key, OccurrenceWalk *walk, int64_t k)
     const int32_t by = step < walk->n ? step : walk->n;
     walk->at += by;
     walk->n -= by;
+    QP_DASSERT(walk->n >= 0 && passed < k);
   }
   if (held) walk->after = AfterLastKeyStart(key, held, heldBytes);
   if (walk->n < kLongWalk) return passed;

@@ -10,6 +10,7 @@
 
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/probe.h"
 #include "sjis/search/search.h"
@@ -192,6 +193,7 @@ const unsigned char *Backward(const ShiftTable &t, const unsigned char *start, i
 
 const unsigned char *ScanCandidates(const ShiftTable &table, const unsigned char *start,
                                     int32_t n) {
+  QP_DASSERT(n >= table.length);
   constexpr Folding kExact = Folding::kExact, kFolded = Folding::kAsciiFolded;
   constexpr CandidateTest kAny = CandidateTest::kAnyByte, kBoundary = CandidateTest::kCharBoundary;
   const bool folded = table.kind.folding == kFolded, any = table.kind.test == kAny;

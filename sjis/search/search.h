@@ -38,9 +38,11 @@
 #include "sjis/always_inline.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/shift_table.h"
 #include "sjis/tuning.h"
+#include "sjis/units/long_walks.h"
 
 // A cursor on the rest of a region, for the walks that search it again and
 // again: its first byte, a character start (the region start, or a byte
@@ -148,6 +150,7 @@ const unsigned char *SearchBackCountingChunks(const ShiftTable &table, const uns
 inline const unsigned char *SearchBackCountingChars(const ShiftTable &table,
                                                     const unsigned char *start, int32_t n,
                                                     int32_t limit, int32_t *chars) {
+  QP_DASSERT(n <= int64_t{limit} + table.length);
   if (n > kCountChunk) return SearchBackCountingChunks(table, start, n, limit, chars);
   const unsigned char *found = Search(table, start, n);
   *chars = found ? CountChars(found, static_cast<int32_t>(start + limit - found)) : 0;

@@ -23,6 +23,7 @@
 
 #include "sjis/always_inline.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
 #include "sjis/search/candidates.h"
 #include "sjis/search/kind.h"
 #include "sjis/tuning.h"
@@ -55,6 +56,26 @@ inline void FreeShiftTable(ShiftTable *table) {
   free(table->heapKey);
   table->heapKey = nullptr;
 }
+
+// A ShiftTable that a method owns for one scope: built when it is made,
+// released (FreeShiftTable) when the scope ends, so that no way out of the
+// method can miss the release.  It is a ShiftTable, and the searches take
+// it as one.  `built` is false for an empty pattern and when a folded key
+// longer than kInlineKeyBytes cannot be allocated; nothing is held then,
+// and the owner is not searched with.  Neither copied nor moved, as the
+// table is not (its key may live inside it).
+struct ScopedShiftTable : ShiftTable {
+  QP_ALWAYS_INLINE ScopedShiftTable(const unsigned char *pattern, int32_t length,
+                                    const SearchKind &kind) {
+    heapKey = nullptr;  // what the release looks at, whether or not a build runs
+    built = length > 0 && BuildShiftTable(this, pattern, length, kind);
+  }
+  ~ScopedShiftTable() { FreeShiftTable(this); }
+  ScopedShiftTable(const ScopedShiftTable &) = delete;
+  ScopedShiftTable &operator=(const ScopedShiftTable &) = delete;
+
+  bool built;
+};
 
 // Gives the bytes the search compares: the pattern, or the folded key.
 inline const unsigned char *SearchKey(const ShiftTable &table) {
@@ -97,6 +118,7 @@ inline const unsigned char *PrepareFoldedKey(ShiftTable *table) {
 
 QP_ALWAYS_INLINE bool BuildShiftTable(ShiftTable *table, const unsigned char *pattern,
                                       int32_t length, const SearchKind &kind) {
+  QP_DASSERT(length >= 1);
   table->kind = kind;
   table->pattern = pattern;
   table->length = length;

@@ -26,6 +26,8 @@
 
 #include <stdint.h>
 
+#include "sjis/debug_assert.h"
+
 // The order of bytes under which MaximalSuffix takes a suffix as greatest.
 enum class SuffixOrder : uint8_t { kByteOrder, kReversedOrder };
 
@@ -42,6 +44,7 @@ int64_t MaximalSuffix(const Pattern &x, int64_t m, SuffixOrder order, int64_t *p
   // no stretch of x[0, j + k) that begins after ms + 1 ranks above the candidate's of its length.
   int64_t ms = -1, j = 0, k = 1, p = 1;
   while (j + k < m) {
+    QP_DASSERT(ms < j && 1 <= k && k <= p);
     unsigned char a = x(j + k), b = x(ms + k);
     if (reversed ? b < a : a < b) {
       // x(j + k) ranks below: the candidate takes it, one period of all its bytes.
@@ -91,6 +94,7 @@ int64_t CriticalFactorization(const Pattern &x, int64_t m, int64_t *period) {
 // holds, or -1.  accept is asked about occurrences only, in rising order.
 template <class Text, class Pattern, class Accept>
 int64_t TwoWayFind(Text &t, int64_t n, const Pattern &x, int64_t m, Accept &accept) {
+  QP_DASSERT(m >= 1);
   if (n < m) return -1;
   int64_t period, suffix = CriticalFactorization(x, m, &period);
   // Whether all of x has the right part's period: x[0, i) recurs at x[period, period + i).
@@ -103,6 +107,7 @@ int64_t TwoWayFind(Text &t, int64_t n, const Pattern &x, int64_t m, Accept &acce
     // memory: the window's first bytes known to agree, 0 or m - period (suffix <= period).
     // Invariant: x[0, memory) == t[j, j + memory).
     int64_t memory = 0;
+    QP_DASSERT(suffix <= period);
     while (j <= n - m) {
       // The right part, rising.  Invariant: x[max(suffix, memory), i) agrees with the window.
       int64_t i = suffix > memory ? suffix : memory;

@@ -11,6 +11,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <utility>
+
 #include "sjis/units/table.h"
 
 #if QP_UNIT_CHOICE
@@ -21,10 +23,12 @@
 
 // An engine header included before this point would be skipped inside the
 // namespace, its inline functions compiled for AVX2 under baseline names.
-#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                                \
-    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) ||             \
-    defined(SJIS_UNITS_VECTOR_H) || defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) || \
-    defined(SJIS_CHARS_BOUNDARIES_H)
+#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                           \
+    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) ||        \
+    defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) ||                            \
+    defined(SJIS_CHARS_BOUNDARIES_H) || defined(SJIS_SIMD_VECTOR_H) ||                        \
+    defined(SJIS_SIMD_SSE2_H) || defined(SJIS_SIMD_AVX2_H) || defined(SJIS_SIMD_BLOCK64_H) || \
+    defined(SJIS_SIMD_PIECES_H) || defined(SJIS_SIMD_BITS_H)
 #error "the engine headers of the AVX2 unit belong inside namespace avx2"
 #endif
 
@@ -32,5 +36,5 @@ namespace avx2 {
 #include "sjis/units/members.h"
 }  // namespace avx2
 
-const VectorUnit kAvx2Unit = avx2::UnitTable("avx2");
+const VectorUnit kAvx2Unit = avx2::UnitTable(avx2::simd::kTargetName);
 #endif

@@ -1,20 +1,11 @@
 // The baseline unit: the code of sjis/units/members.h compiled for what the
 // whole engine is compiled for (SSE2 on x86-64, NEON on aarch64, the plain
 // code elsewhere), the unit every processor of the target runs.  Its name
-// is what it runs: a build for AVX2 throughout (-mavx2) has an AVX2
-// baseline, named so.
+// is what it runs (sjis/simd/vector.h): a build for AVX2 throughout
+// (-mavx2) has an AVX2 baseline, named so.
 #include "sjis/units/table.h"
 
+#include "sjis/simd/vector.h"
 #include "sjis/units/members.h"
 
-const VectorUnit kBaselineUnit = UnitTable(
-#if QP_VECTOR_NEON
-    "neon"
-#elif QP_VECTOR_AVX2
-    "avx2"
-#elif QP_VECTOR_SSE2
-    "sse2"
-#else
-    "plain"
-#endif
-);
+const VectorUnit kBaselineUnit = UnitTable(simd::kTargetName);

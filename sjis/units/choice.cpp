@@ -19,9 +19,11 @@ bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0) {
 }
 
 // XGETBV only where the system has enabled it (OSXSAVE), else it faults.
+// Leaf 1 is there on every x86-64 processor; leaf 7 only on later ones.
 [[maybe_unused]] static bool ProcessorRunsAvx2Unit() {
   unsigned a, b, c, d;
-  const uint32_t leaf1Ecx = __get_cpuid(1, &a, &b, &c, &d) ? c : 0;
+  __cpuid(1, a, b, c, d);
+  const uint32_t leaf1Ecx = c;
   uint32_t low = 0, high = 0;
   if (leaf1Ecx & kOsxsave) __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
   const uint32_t leaf7Ebx = __get_cpuid_count(7, 0, &a, &b, &c, &d) ? b : 0;

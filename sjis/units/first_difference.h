@@ -14,45 +14,33 @@
 #include <string.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/units/vector.h"
+#include "sjis/debug_assert.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/pieces.h"
+#include "sjis/simd/vector.h"
+#include "sjis/tuning.h"
 
 #if QP_SEARCH_VECTOR
-// 0xFF in byte j where bytes j, 16 + j, 32 + j and 48 + j of the 64 from a
-// and of the 64 from b are equal.
-inline Bytes16 Same64(const unsigned char *a, const unsigned char *b) {
-  const Bytes16 low = Both16(Same16(Load16(a), Load16(b)), Same16(Load16(a + 16), Load16(b + 16)));
-  const Bytes16 high =
-      Both16(Same16(Load16(a + 32), Load16(b + 32)), Same16(Load16(a + 48), Load16(b + 48)));
-  return Both16(low, high);
+// 0xFF in byte j where the 64 bytes from a and from b agree at byte j of
+// every part (bytes j, kWide + j, and so on).
+inline simd::Wide Same64(const unsigned char *a, const unsigned char *b) {
+  return AndParts(Eq(simd::Block64::Load(a), simd::Block64::Load(b)));
 }
 
 // Bit j set where byte j of the 16 from a and from b differ.
 inline unsigned Differ16(const unsigned char *a, const unsigned char *b) {
-  return ~Bits16(Same16(Load16(a), Load16(b))) & 0xFFFF;
+  return ~Mask(Eq(simd::Vec16::Load(a), simd::Vec16::Load(b))) & 0xFFFF;
 }
 
 // The bits of the 64 bytes from a and b that differ, bit j for byte j.
 inline uint64_t Differ64(const unsigned char *a, const unsigned char *b) {
-#if QP_VECTOR_AVX2
-  return ~Bits64(Same32(Load32(a), Load32(b)), Same32(Load32(a + 32), Load32(b + 32)));
-#else
-  Bytes16 same[4];
-  QP_UNROLL_4
-  for (int k = 0; k < 4; k++) same[k] = Same16(Load16(a + 16 * k), Load16(b + 16 * k));
-  return ~Bits64(same);
-#endif
+  return ~Mask(Eq(simd::Block64::Load(a), simd::Block64::Load(b)));
 }
 
 // Whether the 128 bytes from a and from b are all the same.
 inline bool Same128(const unsigned char *a, const unsigned char *b) {
-#if QP_VECTOR_AVX2
-  const Bytes32 low = Both32(Same32(Load32(a), Load32(b)), Same32(Load32(a + 32), Load32(b + 32)));
-  const Bytes32 high =
-      Both32(Same32(Load32(a + 64), Load32(b + 64)), Same32(Load32(a + 96), Load32(b + 96)));
-  return AllSet32(Both32(low, high));
-#else
-  return AllSet16(Both16(Same64(a, b), Same64(a + 64, b + 64)));
-#endif
+  const simd::Wide low = Same64(a, b), high = Same64(a + 64, b + 64);
+  return AllSet(And(low, high));
 }
 
 // The first offset from i up to n at which the bytes of a and b differ, or
@@ -61,6 +49,7 @@ inline bool Same128(const unsigned char *a, const unsigned char *b) {
 // of 64 that differs, then the rest.
 QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const unsigned char *b,
                                                 uint32_t i, uint32_t n) {
+  QP_DASSERT(n >= 16 && i <= n);
   // Loop: the bytes before i agree.
   for (; n - i >= 128; i += 128) {
     if (!Same128(a + i, b + i)) break;
@@ -71,8 +60,8 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const un
   }
   if (i == n) return n;
   uint64_t tail = 0;
-  ForPieces(i, n - i, [&](uint32_t p, uint32_t up, uint32_t down) {
-    tail |= Placed(Differ16(a + p, b + p), up, down);
+  simd::ForPieces(i, n - i, [&](uint32_t p, uint32_t up, uint32_t down) {
+    tail |= simd::Placed(Differ16(a + p, b + p), up, down);
   });
   return tail ? i + static_cast<uint32_t>(__builtin_ctzll(tail)) : n;
 }
@@ -84,6 +73,7 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceBlocks(const unsigned char *a, const un
 // a big-endian one; then byte by byte.
 QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const unsigned char *b,
                                                uint32_t i, uint32_t n) {
+  QP_DASSERT(i <= n);
   for (; n - i >= 8; i += 8) {
     uint64_t x, y;
     memcpy(&x, a + i, 8);
@@ -103,6 +93,7 @@ QP_ALWAYS_INLINE uint32_t FirstDifferenceWords(const unsigned char *a, const uns
 // The block skip of a vector unit's table, compiled once per unit.
 inline uint32_t FirstDifferenceLong(const unsigned char *a, const unsigned char *b, uint32_t i,
                                     uint32_t n) {
+  QP_DASSERT(i <= n && n - i >= static_cast<uint32_t>(kLongWalk));
   return FirstDifferenceBlocks(a, b, i, n);
 }
 #endif

@@ -1,9 +1,14 @@
-// The character walks of sjis/chars/model.h: CountChars, SkipChars and
+// The character walks of sjis/units/long_walks.h: CountChars, SkipChars and
 // CharStartFromEnd, a short region by the baseline's block code, a long one
 // with the chosen unit (sjis/units/choice.h), in rounds where that pays.
+#include "sjis/units/long_walks.h"
+
+#include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
-
+#include "sjis/debug_assert.h"
+#include "sjis/simd/bits.h"
+#include "sjis/simd/vector.h"
 #include "sjis/units/choice.h"
 #include "sjis/units/walks.h"
 
@@ -21,12 +26,13 @@ int32_t CountChars(const unsigned char *s, int32_t n) {
   uint32_t end = static_cast<uint32_t>(n), pos = 0;
   uint64_t carry = 0;
   int32_t count = 0;
-  for (; end - pos >= 64; pos += 64) count += 64 - BitCount(SecondBytes(LeadMask(s + pos), &carry));
+  for (; end - pos >= 64; pos += 64)
+    count += 64 - simd::BitCount(SecondBytes(LeadMask(s + pos), &carry));
 #if QP_SEARCH_VECTOR
   if (const uint32_t tail = end - pos; tail >= 16) {
     const uint64_t inside = (uint64_t{1} << tail) - 1;
     return count + static_cast<int32_t>(tail) -
-           BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
+           simd::BitCount(TailSecondBytes(s + pos, tail, &carry) & inside);
   }
 #endif
   for (pos += static_cast<uint32_t>(carry); pos < end; count++)
@@ -51,6 +57,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
     const uint32_t take = end - pos < static_cast<uint32_t>(k) ? end - pos : k;
     uint32_t second;
     k -= unit.countChars(s + pos, take, &second);  // at most `take`, so k stays >= 0
+    QP_DASSERT(k >= 0);
     pos += take + second;
     if (pos >= end) return pos;
   }
@@ -68,6 +75,7 @@ int64_t SkipChars(const unsigned char *s, int32_t n, int32_t k) {
 // character k before it reaches s.
 static int32_t WalkBack(const unsigned char *s, const unsigned char *p, int32_t k) {
   while (k > 0) {
+    QP_DASSERT(p > s);
     int32_t run = static_cast<int32_t>(p - LeadRunStart(s, p));
     if (run & 1) {  // only at the end: a lone lead byte
       p--;
@@ -123,6 +131,7 @@ int32_t CharStartFromEnd(const unsigned char *s, int32_t n, int32_t k) {
     if (chars >= k) return q + static_cast<int32_t>(SkipChars(s + q, e - q, chars - k));
     k -= chars;
     e = q;
+    QP_DASSERT(k > 0 && e >= 0);
   }
   // Fewer than kBackRound now: back over them when more than k characters
   // lie before e (at least e / 2 do), else counted.

@@ -11,7 +11,7 @@
 // header before it), so that no function compiled for AVX2 can stand in
 // for a baseline one.  So all of it is inline, in headers.  A function to
 // be kept out of line is marked `__attribute__((noinline)) inline`
-// (LeadRunStartByBlocks in the baseline), never declared in a header and
+// (LeadRunStartOutOfLine), never declared in a header and
 // defined in a .cpp: inside namespace avx2 that declaration would name
 // avx2::X, which no file defines.  A record the table's entries take is
 // declared in a header of no functions (sjis/units/table.h,
@@ -21,9 +21,9 @@
 #ifndef SJIS_UNITS_MEMBERS_H
 #define SJIS_UNITS_MEMBERS_H
 
+#include "sjis/simd/vector.h"
 #include "sjis/units/first_difference.h"
 #include "sjis/units/passing_windows.h"
-#include "sjis/units/vector.h"
 #include "sjis/units/walks.h"
 
 // The table of the unit this header is compiled into, named `name`.

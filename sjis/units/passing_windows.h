@@ -25,7 +25,9 @@
 #include <stdint.h>
 
 #include "sjis/always_inline.h"
-#include "sjis/units/vector.h"
+#include "sjis/debug_assert.h"
+#include "sjis/simd/vector.h"
+#include "sjis/tuning.h"
 #include "sjis/units/window_filter.h"
 
 #if QP_SEARCH_VECTOR
@@ -34,18 +36,26 @@ inline bool WindowPasses(const WindowFilter &f, const unsigned char *c) {
   return (c[0] | f.caseBits[0]) == f.value[0] && (c[f.at[1]] | f.caseBits[1]) == f.value[1];
 }
 
+// 0xFF in byte j when the window at c + j passes the first two tested
+// bytes, for the windows of one vector or block V from c.
+template <class V>
+QP_ALWAYS_INLINE V PassesFirstTwo(const WindowFilter &f, const unsigned char *c) {
+  const V a = Or(V::Load(c), V::Set(f.caseBits[0]));
+  const V b = Or(V::Load(c + f.at[1]), V::Set(f.caseBits[1]));
+  return And(Eq(a, V::Set(f.value[0])), Eq(b, V::Set(f.value[1])));
+}
+
 // Bit j set when the window at c + j passes the first two tested bytes,
 // for the 16 windows from c.
 inline unsigned PassingWindows(const WindowFilter &f, const unsigned char *c) {
-  const Bytes16 a = Either16(Load16(c), Splat16(f.caseBits[0]));
-  const Bytes16 b = Either16(Load16(c + f.at[1]), Splat16(f.caseBits[1]));
-  return Bits16(Both16(Same16(a, Splat16(f.value[0])), Same16(b, Splat16(f.value[1]))));
+  return Mask(PassesFirstTwo<simd::Vec16>(f, c));
 }
 
 // The lowest window start from i up to last (= n - m) that passes, or
 // last + 1: the short stretch's way.
 inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
                                 const WindowFilter &f) {
+  QP_DASSERT(i <= last + 1);
   for (; i + 31 <= last; i += 32) {  // two blocks a turn: one branch per 32 windows
     uint32_t mask = PassingWindows(f, t + i) | PassingWindows(f, t + i + 16) << 16;
     if (mask) return i + static_cast<size_t>(__builtin_ctz(mask));
@@ -62,6 +72,7 @@ inline size_t NextPassingWindow(const unsigned char *t, size_t i, size_t last,
 
 // The highest window start from i down to 0 that passes, or -1.
 inline int64_t PreviousPassingWindow(const unsigned char *t, int64_t i, const WindowFilter &f) {
+  QP_DASSERT(i >= -1);
   for (; i >= 31; i -= 32) {
     uint32_t mask = PassingWindows(f, t + i - 31) | PassingWindows(f, t + i - 15) << 16;
     if (mask) return i - 31 + (31 - __builtin_clz(mask));
@@ -75,29 +86,12 @@ inline int64_t PreviousPassingWindow(const unsigned char *t, int64_t i, const Wi
   return -1;
 }
 
-// The widest vector of the unit being compiled, kWide bytes, and the
-// operations the long stretch's test takes on it.
-#if QP_VECTOR_AVX2
-using Wide = Bytes32;
-constexpr int64_t kWide = 32;
-inline Wide LoadWide(const unsigned char *p) { return Load32(p); }
-inline Wide SplatWide(unsigned char value) { return Splat32(value); }
-inline Wide SameWide(Wide x, Wide y) { return Same32(x, y); }
-inline Wide BothWide(Wide x, Wide y) { return Both32(x, y); }
-inline Wide EitherWide(Wide x, Wide y) { return Either32(x, y); }
-inline uint64_t BitsWide(Wide v) { return Bits32(v); }
-inline bool NoneWide(Wide v) { return None32(v); }
-#else
-using Wide = Bytes16;
-constexpr int64_t kWide = 16;
-inline Wide LoadWide(const unsigned char *p) { return Load16(p); }
-inline Wide SplatWide(unsigned char value) { return Splat16(value); }
-inline Wide SameWide(Wide x, Wide y) { return Same16(x, y); }
-inline Wide BothWide(Wide x, Wide y) { return Both16(x, y); }
-inline Wide EitherWide(Wide x, Wide y) { return Either16(x, y); }
-inline uint64_t BitsWide(Wide v) { return Bits16(v); }
-inline bool NoneWide(Wide v) { return Bits16(v) == 0; }
-#endif
+// The widest vector of the unit being compiled (sjis/simd/vector.h), and
+// the bits of one and of two side by side, as the long stretch takes them.
+using simd::kWide;
+using simd::Wide;
+inline uint64_t WideMask(Wide v) { return Mask(v); }
+inline uint64_t WideMask(Wide low, Wide high) { return WideMask(low) | WideMask(high) << kWide; }
 
 // The filter's test of kWide windows at once, on two tested bytes or
 // three (Third), with the case bits (Fold) or without: 0xFF in byte j when
@@ -117,21 +111,21 @@ struct WideTest {
     if (fourth) Take(f, 3);
   }
   void Take(const WindowFilter &f, int k) {
-    value[k] = SplatWide(f.value[k]);
-    if (Fold) caseBits[k] = SplatWide(f.caseBits[k]);
+    value[k] = Wide::Set(f.value[k]);
+    if (Fold) caseBits[k] = Wide::Set(f.caseBits[k]);
   }
   QP_ALWAYS_INLINE Wide Byte(const unsigned char *p, int k) const {
-    const Wide b = LoadWide(p);
-    return SameWide(Fold ? EitherWide(b, caseBits[k]) : b, value[k]);
+    const Wide b = Wide::Load(p);
+    return Eq(Fold ? Or(b, caseBits[k]) : b, value[k]);
   }
   QP_ALWAYS_INLINE Wide operator()(const unsigned char *c) const {
-    const Wide hit = BothWide(Byte(c, 0), Byte(c + at1, 1));
-    return Third ? BothWide(hit, Byte(c + at2, 2)) : hit;
+    const Wide hit = And(Byte(c, 0), Byte(c + at1, 1));
+    return Third ? And(hit, Byte(c + at2, 2)) : hit;
   }
   // The windows of `hit`, the test's answer at c, that pass the fourth
   // tested byte too.
   QP_ALWAYS_INLINE Wide Fourth(const unsigned char *c, Wide hit) const {
-    return fourth ? BothWide(hit, Byte(c + at3, 3)) : hit;
+    return fourth ? And(hit, Byte(c + at3, 3)) : hit;
   }
 };
 
@@ -139,17 +133,18 @@ struct WideTest {
 // Loop: no window start below i passes.
 template <bool Third, bool Fold>
 size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size_t i, size_t last) {
+  QP_DASSERT(i + kWide - 1 <= last);
   const WideTest<Third, Fold> test(f);
   for (; i + 2 * kWide - 1 <= last; i += 2 * kWide) {
     Wide low = test(t + i), high = test(t + i + kWide);
-    if (NoneWide(EitherWide(low, high))) continue;
+    if (None(Or(low, high))) continue;
     low = test.Fourth(t + i, low);
     high = test.Fourth(t + i + kWide, high);
-    if (NoneWide(EitherWide(low, high))) continue;
-    return i + static_cast<size_t>(__builtin_ctzll(BitsWide(low) | BitsWide(high) << kWide));
+    if (None(Or(low, high))) continue;
+    return i + static_cast<size_t>(__builtin_ctzll(WideMask(low, high)));
   }
   if (i + kWide - 1 <= last) {
-    if (const uint64_t mask = BitsWide(test.Fourth(t + i, test(t + i))))
+    if (const uint64_t mask = WideMask(test.Fourth(t + i, test(t + i))))
       return i + static_cast<size_t>(__builtin_ctzll(mask));
     i += kWide;
   }
@@ -157,7 +152,7 @@ size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size
   // Fewer than kWide windows left: the block of the last kWide, whose bits
   // below i are dropped (those windows did not pass).
   const size_t from = last + 1 - kWide;
-  const uint64_t mask = BitsWide(test.Fourth(t + from, test(t + from))) >> (i - from);
+  const uint64_t mask = WideMask(test.Fourth(t + from, test(t + from))) >> (i - from);
   return mask ? i + static_cast<size_t>(__builtin_ctzll(mask)) : last + 1;
 }
 
@@ -165,33 +160,35 @@ size_t NextPassingWindowWide(const WindowFilter &f, const unsigned char *t, size
 // window start above i passes.
 template <bool Third, bool Fold>
 int64_t PreviousPassingWindowWide(const WindowFilter &f, const unsigned char *t, int64_t i) {
+  QP_DASSERT(i >= kWide - 1);
   const WideTest<Third, Fold> test(f);
   for (; i >= 2 * kWide - 1; i -= 2 * kWide) {
     const unsigned char *c = t + i - 2 * kWide + 1;
     Wide low = test(c), high = test(c + kWide);
-    if (NoneWide(EitherWide(low, high))) continue;
+    if (None(Or(low, high))) continue;
     low = test.Fourth(c, low);
     high = test.Fourth(c + kWide, high);
-    if (NoneWide(EitherWide(low, high))) continue;
-    const uint64_t mask = BitsWide(low) | BitsWide(high) << kWide;
+    if (None(Or(low, high))) continue;
+    const uint64_t mask = WideMask(low, high);
     return i - 2 * kWide + 1 + (63 - __builtin_clzll(mask));
   }
   if (i >= kWide - 1) {
     const unsigned char *c = t + i - kWide + 1;
-    if (const uint64_t mask = BitsWide(test.Fourth(c, test(c))))
+    if (const uint64_t mask = WideMask(test.Fourth(c, test(c))))
       return i - kWide + 1 + (63 - __builtin_clzll(mask));
     i -= kWide;
   }
   if (i < 0) return -1;
   // Fewer than kWide windows left: the block of the first kWide, whose
   // bits above i are dropped.
-  const uint64_t mask = BitsWide(test.Fourth(t, test(t))) & ((uint64_t{2} << i) - 1);
+  const uint64_t mask = WideMask(test.Fourth(t, test(t))) & ((uint64_t{2} << i) - 1);
   return mask ? 63 - __builtin_clzll(mask) : -1;
 }
 
 // The entries of a unit's table: the stretch's test chosen once per call.
 inline size_t NextPassingWindowLong(const WindowFilter &f, const unsigned char *t, size_t i,
                                     size_t last) {
+  QP_DASSERT(i <= last && last - i >= static_cast<size_t>(kLongWalk));
   if (f.third)
     return f.folded ? NextPassingWindowWide<true, true>(f, t, i, last)
                     : NextPassingWindowWide<true, false>(f, t, i, last);
@@ -200,6 +197,7 @@ inline size_t NextPassingWindowLong(const WindowFilter &f, const unsigned char *
 }
 
 inline int64_t PreviousPassingWindowLong(const WindowFilter &f, const unsigned char *t, int64_t i) {
+  QP_DASSERT(i >= kLongWalk);
   if (f.third)
     return f.folded ? PreviousPassingWindowWide<true, true>(f, t, i)
                     : PreviousPassingWindowWide<true, false>(f, t, i);

@@ -17,9 +17,11 @@
 #include "sjis/chars/blocks.h"
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
+#include "sjis/debug_assert.h"
+#include "sjis/simd/bits.h"
+#include "sjis/simd/vector.h"
 #include "sjis/tuning.h"
 #include "sjis/units/table.h"
-#include "sjis/units/vector.h"
 #include "sjis/wraps_on_purpose.h"
 
 // The two-stream walks over a region of kPrefetchFrom bytes or more
@@ -55,6 +57,7 @@ template <class Stream, class Turn>
 QP_ALWAYS_INLINE void TakeTwoStreams(const Stream &a, const Stream &b, const unsigned char *end,
                                      uint32_t n, Turn turn) {
   const unsigned char *mid = b.at;
+  QP_DASSERT(a.at <= mid && mid <= end && end - a.at == n);
   const int64_t shorter = mid - a.at < end - mid ? mid - a.at : end - mid;
   int64_t blocks = shorter / 64;
   for (int64_t ahead = n >= kPrefetchFrom ? TurnsAhead(mid, end, blocks) : 0; ahead > 0; ahead--) {
@@ -98,7 +101,7 @@ struct CharCount {
 };
 
 QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
-  c->paired += BitCount(StartingLeads(LeadMask(c->at), &c->carry));
+  c->paired += simd::BitCount(StartingLeads(LeadMask(c->at), &c->carry));
   c->at += 64;
 }
 
@@ -106,6 +109,7 @@ QP_ALWAYS_INLINE void CountBlock(CharCount *c) {
 // 63 bytes.  A lone lead byte at end - 1 leaves carry 1 (its second byte,
 // end, lies outside).
 inline void FinishCount(CharCount *c, const unsigned char *end) {
+  QP_DASSERT(c->at <= end && c->carry <= 1);
   while (end - c->at >= 64) CountBlock(c);
 #if QP_SEARCH_VECTOR
   if (const uint32_t tail = static_cast<uint32_t>(end - c->at); tail >= 16) {
@@ -113,7 +117,7 @@ inline void FinishCount(CharCount *c, const unsigned char *end) {
     // block; end is a second byte when the tail's last byte begins a
     // character and is a lead byte.
     const uint64_t starts = StartingLeads(LeadMaskTail(c->at, tail), &c->carry);
-    c->paired += BitCount(starts);
+    c->paired += simd::BitCount(starts);
     c->carry = (starts >> (tail - 1)) & 1;
     c->at = end;
     return;
@@ -148,13 +152,9 @@ inline int32_t CountCharsBlocks(const unsigned char *s, uint32_t n, uint32_t *se
 // With the vector mask at hand, a tail of 16 to 63 bytes is taken as one
 // block, and a walk of kBlockWalkFrom characters or more finds its end in
 // the block's mask (sjis/tuning.h); the plain build steps its tails.
-#if QP_SEARCH_VECTOR
-constexpr int32_t kBlockWalkFrom = kVectorBlockWalkFrom;
-#else
-constexpr int32_t kBlockWalkFrom = kPlainBlockWalkFrom;
-#endif
+constexpr int32_t kBlockWalkFrom = simd::kWide > 0 ? kVectorBlockWalkFrom : kPlainBlockWalkFrom;
 
-// Skips as SkipChars (sjis/chars/model.h) does over the n bytes at s: gives
+// Skips as SkipChars (sjis/units/long_walks.h) does over the n bytes at s: gives
 // the bytes passed after at most k characters, n + 1 after a lone lead
 // byte.  pos is the offset reached, carry 1 when pos is a second byte.
 QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int32_t k) {
@@ -164,8 +164,8 @@ QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int
   // block where it does not, the walk ends at the start of character k.
   while (k >= kBlockWalkFrom && n - pos >= 64) {
     uint64_t next = carry, second = SecondBytes(LeadMask(s + pos), &next);
-    int32_t chars = 64 - BitCount(second);
-    if (chars > k) return pos + NthSetBit(~second, k);
+    int32_t chars = 64 - simd::BitCount(second);
+    if (chars > k) return pos + simd::NthSetBit(~second, k);
     k -= chars;
     pos += 64;
     carry = next;
@@ -174,7 +174,7 @@ QP_ALWAYS_INLINE int64_t SkipCharsBlocks(const unsigned char *s, uint32_t n, int
   if (const uint32_t tail = n - pos; k >= kBlockWalkFrom && tail >= 16) {
     const uint64_t second = TailSecondBytes(s + pos, tail, &carry);
     const uint64_t starts = ~second & ((uint64_t{1} << tail) - 1);
-    if (BitCount(starts) > k) return pos + NthSetBit(starts, k);
+    if (simd::BitCount(starts) > k) return pos + simd::NthSetBit(starts, k);
     return n + ((second >> tail) & 1);  // past the last character
   }
 #endif
@@ -206,6 +206,7 @@ struct KeyWalk {
 // leadBefore carries it to the next block.
 QP_WRAPS_ON_PURPOSE QP_ALWAYS_INLINE uint64_t KeyStarts(KeyWalk *w, uint64_t lead, uint64_t hits,
                                                         uint32_t n) {
+  QP_DASSERT(n == 64 || (n >= 16 && n < 64));
   const uint64_t afterLead = lead << 1 | w->leadBefore;
   w->leadBefore = lead >> 63;  // only a whole block is followed by another
   if (hits & afterLead) {
@@ -239,11 +240,13 @@ inline void LeaveKeyWalk(KeyWalk *w) {
 // 16 to 63 bytes as one, the last under 16 one by one.  Leaves w->at on end,
 // or on end + 1 when end is a second byte.
 inline int64_t FinishKeyWalk(KeyWalk *w, unsigned char key, const unsigned char *end) {
+  QP_DASSERT(w->at <= end && !IsLeadByte(key));
   int64_t count = 0;
-  while (end - w->at >= 64) count += BitCount(KeyStarts64(w, key));
+  while (end - w->at >= 64) count += simd::BitCount(KeyStarts64(w, key));
   if (const uint32_t tail = static_cast<uint32_t>(end - w->at); tail >= 16) {
     const unsigned char *block = w->at;
-    count += BitCount(KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
+    count += simd::BitCount(
+        KeyStarts(w, LeadMaskTail(block, tail), KeyMaskTail(block, tail, key), tail));
     w->known = false;  // the sum's carry out of a tail tells nothing of end
   }
   LeaveKeyWalk(w);
@@ -263,7 +266,7 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
   KeyWalk a = {s, s, true, false, 0}, b = {mid, mid, true, false, 0};
   int64_t count = 0;
   TakeTwoStreams(a, b, end, n, [&]() QP_ALWAYS_INLINE_LAMBDA {
-    count += BitCount(KeyStarts64(&a, key)) + BitCount(KeyStarts64(&b, key));
+    count += simd::BitCount(KeyStarts64(&a, key)) + simd::BitCount(KeyStarts64(&b, key));
   });
   count += FinishKeyWalk(&a, key, mid) + FinishKeyWalk(&b, key, end);
   *second = (mid == end ? a.at : b.at) > end ? 1 : 0;
@@ -279,10 +282,12 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
 // Always inlined where it is called: a call on a short record takes it
 // once or twice.
 QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, int64_t k) {
+  QP_DASSERT(k >= 1 && walk->n >= 0 && !IsLeadByte(key));
   const unsigned char *end = walk->at + walk->n;
   KeyWalk w = {walk->at, walk->at, true, false, 0};
   int64_t passed = 0;
   while (end - w.at >= 16) {
+    QP_DASSERT(passed < k);
     const unsigned char *block = w.at;
     uint32_t n = 64;
     uint64_t lead, hits;
@@ -295,9 +300,9 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
     }
     hits = KeyStarts(&w, lead, hits, n);  // one copy of its boundary test
     if (!hits) continue;
-    const int32_t count = BitCount(hits);
+    const int32_t count = simd::BitCount(hits);
     if (count >= k - passed) {
-      walk->after = block + NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
+      walk->after = block + simd::NthSetBit(hits, static_cast<int32_t>(k - passed - 1)) + 1;
       walk->n = static_cast<int32_t>(end - walk->after);
       walk->at = walk->after;
       return k;

@@ -1,5 +1,5 @@
 // The window filter in front of the searches' candidate tests, on the
-// targets with a vector unit (QP_SEARCH_VECTOR, sjis/units/vector.h): which
+// targets with a vector unit (QP_SEARCH_VECTOR, sjis/simd/vector.h): which
 // bytes of a window of the pattern's length it tests.  Made by
 // MakeWindowFilter (sjis/search/candidates.h) and passed over the text by
 // the loops of sjis/units/passing_windows.h.

@@ -41,11 +41,26 @@ foreach(function IN LISTS functions)
   endif()
   set(name "${CMAKE_MATCH_1}")
   # clang's -fsanitize=function opens each function with a jump over 8
-  # bytes of type data, which objdump shows as instructions: dropped.
+  # bytes of type data, which objdump shows as instructions: dropped.  The
+  # data may decode as an instruction that runs on into the function's
+  # first ones (a VEX prefix takes five bytes), and then no line begins at
+  # the jump's target: every line below it goes.
   if(function MATCHES "^([0-9a-f]+) <[^\n]*>:\n +[0-9a-f]+:\tjmp +([0-9a-f]+) <[^\n]*\\+0x8>\n")
-    string(FIND "${function}" " ${CMAKE_MATCH_2}:\t" body)
+    set(target ${CMAKE_MATCH_2})
+    string(FIND "${function}" " ${target}:\t" body)
     if(body GREATER 0)
       string(SUBSTRING "${function}" ${body} -1 function)
+    else()
+      math(EXPR target "0x${target}")
+      string(REGEX MATCHALL "\n +[0-9a-f]+:[^\n]*" lines "${function}")
+      set(function "")
+      foreach(line IN LISTS lines)
+        string(REGEX MATCH "^\n +([0-9a-f]+):" at "${line}")
+        math(EXPR at "0x${CMAKE_MATCH_1}")
+        if(at GREATER_EQUAL target)
+          string(APPEND function "${line}")
+        endif()
+      endforeach()
     endif()
   endif()
   # A template function's name begins with its return type.

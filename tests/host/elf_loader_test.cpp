@@ -119,6 +119,18 @@ size_t SysvBucket(elf::File &f, size_t at) {
   return 0;
 }
 
+// As many program headers as the file header can name, from where they
+// cannot all fit: a file larger than 0xffff headers (a sanitizer build's)
+// holds them all from their usual place.
+void TooManyProgramHeaders(elf::File &f) {
+  const size_t size = f.bytes.size();
+  f.Edit<elf::Ehdr>(0, [size](elf::Ehdr &h) {
+    h.e_phnum = 0xffff;
+    if (h.e_phoff + size_t{0xffff} * sizeof(elf::Phdr) <= size)
+      h.e_phoff = size - sizeof(elf::Phdr);
+  });
+}
+
 const std::vector<Fault> &Faults() {
   using elf::Dyn;
   using elf::Ehdr;
@@ -156,8 +168,7 @@ const std::vector<Fault> &Faults() {
     {"program headers outside the file",
      [](elf::File &f) { f.Edit<Ehdr>(0, [](Ehdr &h) { h.e_phoff = kFar; }); },
      "the program headers lie outside the file"},
-    {"more program headers than the file holds",
-     [](elf::File &f) { f.Edit<Ehdr>(0, [](Ehdr &h) { h.e_phnum = 0xffff; }); },
+    {"more program headers than the file holds", TooManyProgramHeaders,
      "the program headers lie outside the file"},
     // The segments.
     {"no loadable segment", [](elf::File &f) { f.Retype(PT_LOAD, PT_NULL); },

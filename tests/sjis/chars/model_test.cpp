@@ -8,13 +8,14 @@
 
 #include "sjis/chars/boundaries.h"
 #include "sjis/chars/model.h"
-#include "sjis/units/vector.h"
+#include "sjis/simd/vector.h"
+#include "sjis/units/long_walks.h"
 #include "tests/support/bytes.h"
 #include "tests/support/exact_buffer.h"
 
 // 64-bit x86 and little-endian 64-bit ARM build the vector path, so that
 // engine_test holds it and engine_plain_test the plain scan to the same
-// cases; were the check in sjis/units/vector.h to stop recognising such a target,
+// cases; were the check in sjis/simd/vector.h to stop recognising such a target,
 // both would test the plain scan, and every test would still pass.
 #if !defined(QP_SEARCH_PLAIN) && \
     (defined(__x86_64__) || (defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN)))

@@ -13,6 +13,7 @@
 
 #include "sjis/chars/model.h"
 #include "sjis/search/search.h"
+#include "sjis/units/long_walks.h"
 #include "tests/support/exact_buffer.h"
 #include "tests/support/long_text.h"
 

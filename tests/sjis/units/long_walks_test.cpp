@@ -11,6 +11,7 @@
 
 #include "sjis/chars/model.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/long_walks.h"
 #include "tests/support/exact_buffer.h"
 #include "tests/support/long_text.h"
 #include "tests/support/runnable_units.h"

@@ -15,6 +15,7 @@
 #include "sjis/chars/model.h"
 #include "sjis/search/search.h"
 #include "sjis/units/choice.h"
+#include "sjis/units/long_walks.h"
 #include "tests/support/bytes.h"
 #include "tests/support/exact_buffer.h"
 #include "tests/support/long_text.h"

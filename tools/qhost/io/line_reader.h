@@ -16,7 +16,8 @@
 #include <stdint.h>
 
 #include "frame/host_abi.h"
-#include "sjis/units/vector.h"
+#include "sjis/simd/block64.h"
+#include "sjis/simd/vector.h"
 #include "tools/qhost/io/fence.h"
 
 namespace qhost {
@@ -24,10 +25,7 @@ namespace qhost {
 #if QP_SEARCH_VECTOR
 // Bit i set when byte i of the 64 at p is an LF.
 inline uint64_t LfMask(const unsigned char *p) {
-  Bytes16 lf[4];
-  QP_UNROLL_4
-  for (int i = 0; i < 4; i++) lf[i] = Equal16(Load16(p + 16 * i), '\n');
-  return Bits64(lf);
+  return Mask(Eq(simd::Block64::Load(p), simd::Block64::Set('\n')));
 }
 #endif
 
