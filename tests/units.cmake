@@ -90,7 +90,8 @@ endif()
 # choice must fall back to the plain baseline and any NEON instruction
 # would stop the program; and tests/checks/check_vector_units.cmake holds
 # the files' NEON instructions to the unit's own functions.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT WIN32 AND
+   NOT CMAKE_CXX_FLAGS MATCHES
    "QP_SEARCH_PLAIN")
   add_test(NAME neon.engine_test COMMAND engine_test --gtest_filter=Units.*)
   set_tests_properties(neon.engine_test PROPERTIES ENVIRONMENT QP_EXPECTED_UNIT=neon)

@@ -24,12 +24,12 @@
 
 // An engine header included before this point would be skipped inside the
 // namespace, its inline functions compiled for NEON under baseline names.
-#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                    \
-    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) || \
-    defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) ||                     \
-    defined(SJIS_CHARS_BOUNDARIES_H) || defined(SJIS_SIMD_VECTOR_H) ||                 \
-    defined(SJIS_SIMD_NEON_H) || defined(SJIS_SIMD_BLOCK64_H) ||                       \
-    defined(SJIS_SIMD_PIECES_H) || defined(SJIS_SIMD_BITS_H)
+#if defined(SJIS_UNITS_MEMBERS_H) || defined(SJIS_UNITS_WALKS_H) ||                             \
+    defined(SJIS_UNITS_PASSING_WINDOWS_H) || defined(SJIS_UNITS_FIRST_DIFFERENCE_H) ||          \
+    defined(SJIS_CHARS_MODEL_H) || defined(SJIS_CHARS_BLOCKS_H) ||                              \
+    defined(SJIS_CHARS_BOUNDARIES_H) || defined(SJIS_SIMD_VECTOR_H) ||                          \
+    defined(SJIS_SIMD_NEON_H) || defined(SJIS_SIMD_BLOCK64_H) || defined(SJIS_SIMD_PIECES_H) || \
+    defined(SJIS_SIMD_BITS_H)
 #error "the engine headers of the NEON unit belong inside namespace neon"
 #endif
 
