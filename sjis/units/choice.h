@@ -1,7 +1,7 @@
 // The vector unit that walks long regions: on x86-64 and 32-bit ARM the
-// widest one the processor runs, chosen once per process when the engine first walks a
-// long region (nothing runs at load, and nothing configures it); elsewhere
-// the one the engine is compiled for (sjis/units/table.h).  A region shorter
+// widest one the processor runs, chosen once per process when the engine
+// first walks a long region (nothing runs at load, and nothing configures
+// it); elsewhere the one the engine is compiled for (sjis/units/table.h).  A region shorter
 // than kLongWalk bytes is walked by the baseline code and never asks.
 //
 // The choice is stored with relaxed atomics: threads that race to make it
