@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
+#include <utility>
 
 #include "host/call_check.h"
 #include "host/hex.h"
@@ -46,23 +49,84 @@ void FreeString(HostString s) {
   free(s);
 }
 
-// Calls `function` with the arguments as the declared C parameters: each
-// Integer an int32_t, each String a HostString, in order.  Every call the
-// stand-in makes, of every caller, comes here.
+// The invokers, one for each result and list of parameter kinds: the
+// parameters of InvokeAs<R, kIntegers, I...> are I... in order, parameter i
+// an int32_t when bit i of kIntegers is set and a HostString otherwise.
+template <typename T>
+T Passed(const Argument &a) {
+  if constexpr (std::is_same_v<T, int32_t>)
+    return a.number;
+  else
+    return a.string;
+}
 
-template <typename R, typename... A>
-R Dispatch(void *function, const Argument *slot, size_t left, A... done) {
-  if constexpr (sizeof...(A) < kMaxParameters) {
-    if (left > 0) {
-      if (slot->integer) return Dispatch<R>(function, slot + 1, left - 1, done..., slot->number);
-      return Dispatch<R>(function, slot + 1, left - 1, done..., slot->string);
-    }
+template <unsigned kIntegers, size_t kI>
+using ParameterType = std::conditional_t<((kIntegers >> kI) & 1u) != 0, int32_t, HostString>;
+
+template <typename R, unsigned kIntegers, size_t... kI>
+int32_t InvokeAs(void *function, const Argument *args, HostString *string) {
+  auto f = reinterpret_cast<R (*)(ParameterType<kIntegers, kI>...)>(function);
+  if constexpr (std::is_same_v<R, int32_t>) {
+    return f(Passed<ParameterType<kIntegers, kI>>(args[kI])...);
+  } else if constexpr (std::is_same_v<R, HostString>) {
+    *string = f(Passed<ParameterType<kIntegers, kI>>(args[kI])...);
+    return 0;
+  } else {
+    f(Passed<ParameterType<kIntegers, kI>>(args[kI])...);
+    *string = nullptr;
+    return 0;
   }
-  return reinterpret_cast<R (*)(A...)>(function)(done...);
+}
+
+template <typename R, size_t kCount, unsigned kIntegers>
+int32_t Invoke(void *function, const Argument *args, HostString *string) {
+  return [&]<size_t... kI>(std::index_sequence<kI...>) {
+    return InvokeAs<R, kIntegers, kI...>(function, args, string);
+  }
+  (std::make_index_sequence<kCount>{});
+}
+
+// The invokers of kCount parameters, by their kIntegers.
+template <typename R, size_t kCount, unsigned... kMasks>
+constexpr std::array<Invoker, sizeof...(kMasks)> InvokerRow(
+    std::integer_sequence<unsigned, kMasks...>) {
+  return {&Invoke<R, kCount, kMasks>...};
+}
+
+template <typename R>
+Invoker InvokerFor(size_t count, unsigned integers) {
+  static_assert(kMaxParameters == 6, "a row for each count of parameters");
+  static constexpr auto r0 = InvokerRow<R, 0>(std::make_integer_sequence<unsigned, 1>{});
+  static constexpr auto r1 = InvokerRow<R, 1>(std::make_integer_sequence<unsigned, 2>{});
+  static constexpr auto r2 = InvokerRow<R, 2>(std::make_integer_sequence<unsigned, 4>{});
+  static constexpr auto r3 = InvokerRow<R, 3>(std::make_integer_sequence<unsigned, 8>{});
+  static constexpr auto r4 = InvokerRow<R, 4>(std::make_integer_sequence<unsigned, 16>{});
+  static constexpr auto r5 = InvokerRow<R, 5>(std::make_integer_sequence<unsigned, 32>{});
+  static constexpr auto r6 = InvokerRow<R, 6>(std::make_integer_sequence<unsigned, 64>{});
+  static constexpr const Invoker *rows[] = {r0.data(), r1.data(), r2.data(), r3.data(),
+                                            r4.data(), r5.data(), r6.data()};
+  return rows[count][integers];
+}
+
+// The invoker of a parsed signature, or null beyond kMaxParameters.
+Invoker InvokerOf(const Signature &signature) {
+  const std::vector<Parameter> &parameters = signature.parameters;
+  if (parameters.size() > kMaxParameters) return nullptr;
+  unsigned integers = 0;
+  for (size_t i = 0; i < parameters.size(); i++)
+    integers |= parameters[i].type == Type::kInteger ? 1u << i : 0;
+  switch (signature.result) {
+    case Type::kInteger: return InvokerFor<int32_t>(parameters.size(), integers);
+    case Type::kString: return InvokerFor<HostString>(parameters.size(), integers);
+    case Type::kNone: break;
+  }
+  return InvokerFor<void>(parameters.size(), integers);
 }
 
 // The strings of the Host::Call running on this thread, or null outside one.
 thread_local std::vector<HostString> *callStrings = nullptr;
+// The arena that makes this thread's other strings, or null: the Host's list.
+thread_local StringArena *threadArena = nullptr;
 
 Event Happened(Event::Kind kind, const char *name) {
   Event e;
@@ -101,11 +165,20 @@ struct Entries {
     method.row = row;
     method.plugin = active->registering_;
     method.parsed = ParseDeclaration(method.declaration, &method.signature, &method.parseError);
+    if (method.parsed) method.invoke = InvokerOf(method.signature);
     std::lock_guard<std::mutex> lock(active->mutex_);
     if (active->registering_) active->registering_->methods.push_back(method);
   }
+  // The arena's strings first, the commonest in a long run, with nothing
+  // recorded: the rest, out of line, keeps this path free of its frame.
   static HostString REALBuildString(const void *bytes, int32_t length) {
-    HostString s = MakeString(bytes, length);
+    if (threadArena && !callStrings && !active->Recording())
+      return threadArena->Make(bytes, length);
+    return BuildString(bytes, length);
+  }
+  __attribute__((noinline)) static HostString BuildString(const void *bytes, int32_t length) {
+    StringArena *arena = threadArena && !callStrings ? threadArena : nullptr;
+    HostString s = arena ? arena->Make(bytes, length) : MakeString(bytes, length);
     if (active->Recording()) {  // the copy of the bytes only when it is kept
       Event e = Happened(Event::kCall, kEntryNames[2]);
       e.number = length;
@@ -118,6 +191,7 @@ struct Entries {
       callStrings->push_back(s);
       return s;
     }
+    if (arena) return s;
     std::lock_guard<std::mutex> lock(active->mutex_);
     active->strings_.push_back(s);
     return s;
@@ -189,25 +263,6 @@ void Host::ClearEvents() {
 void Host::SetRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
 
 bool Host::Recording() const { return recording_.load(std::memory_order_relaxed); }
-
-int32_t Host::CallPrepared(const Method *method, const Argument *args, size_t count,
-                           HostString *string) {
-  if (count > kMaxParameters) count = kMaxParameters;
-  void *function = method->row->function;
-  switch (method->signature.result) {
-    case Type::kInteger: return Dispatch<int32_t>(function, args, count);
-    case Type::kString: {
-      HostString s = Dispatch<HostString>(function, args, count);
-      if (string)
-        *string = s;
-      else
-        Release(s);
-      return 0;
-    }
-    case Type::kNone: Dispatch<void>(function, args, count); return 0;
-  }
-  return 0;
-}
 
 const Plugin *Host::Load(const std::string &path, std::string *error) {
   struct stat info;
@@ -335,6 +390,8 @@ void Host::Release(HostString s) {
   }
   FreeString(s);
 }
+
+void Host::SetThreadArena(StringArena *arena) { threadArena = arena; }
 
 std::string Host::Text(HostString s) {
   if (!s) return {};

@@ -11,7 +11,10 @@
 // threads at once.  A call through a Method found beforehand, with the
 // events not recorded, takes no lock of the host's: threads calling plug-in
 // methods at once then share nothing in the stand-in that would order what
-// they do inside the plug-ins.
+// they do inside the plug-ins.  A thread that makes many calls and drops
+// their strings together may have them made in an arena of its own
+// (host/string_arena.h, SetThreadArena): no lock and no search of the
+// Host's strings then, when each is made or freed.
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
@@ -27,6 +30,7 @@
 
 #include "frame/host_abi.h"
 #include "host/declaration.h"
+#include "host/string_arena.h"
 
 namespace host {
 
@@ -75,22 +79,6 @@ std::string Describe(const std::string &method, const std::vector<Value> &args);
 
 struct Plugin;
 
-struct Method {
-  std::string declaration;                // as registered, letter for letter
-  Signature signature;                    // parsed from the declaration
-  const MethodDefinition *row = nullptr;  // the plug-in's own row
-  const Plugin *plugin = nullptr;
-  bool parsed = false;  // the declaration parsed; else parseError says why
-  std::string parseError;
-};
-
-struct Plugin {
-  std::string path;
-  void *library = nullptr;
-  void (*main)(EntryResolver) = nullptr;
-  std::vector<Method> methods;  // in registration order, latest main call
-};
-
 // The most arguments a call through the stand-in passes (the plug-ins'
 // longest declaration has four): each count up to it has its own call.
 constexpr size_t kMaxParameters = 6;
@@ -104,6 +92,31 @@ struct Argument {
 
   static Argument Int(int32_t v) { return Argument{true, v, nullptr}; }
   static Argument Str(HostString s) { return Argument{false, 0, s}; }
+};
+
+// A method's function called as the C function its declaration makes it,
+// chosen once per declaration, so that each call passes the arguments as
+// they are, without a look at their kinds: the Integers and Strings of
+// `args` in order; an Integer result is given back (else 0), a String
+// result goes to *string (null for a method without result).  Every call
+// the stand-in makes, of every caller, goes through one.
+using Invoker = int32_t (*)(void *function, const Argument *args, HostString *string);
+
+struct Method {
+  std::string declaration;                // as registered, letter for letter
+  Signature signature;                    // parsed from the declaration
+  const MethodDefinition *row = nullptr;  // the plug-in's own row
+  const Plugin *plugin = nullptr;
+  bool parsed = false;  // the declaration parsed; else parseError says why
+  std::string parseError;
+  Invoker invoke = nullptr;  // parsed, and of at most kMaxParameters parameters
+};
+
+struct Plugin {
+  std::string path;
+  void *library = nullptr;
+  void (*main)(EntryResolver) = nullptr;
+  std::vector<Method> methods;  // in registration order, latest main call
 };
 
 // The C type that stands for a declared type in a call: an Integer is an
@@ -179,13 +192,23 @@ class Host {
             std::string *error);
 
   // Calls `method` with `args` as they are, for callers that repeat one call
-  // many times (benchmarks): nothing is copied, parsed or checked, and with
-  // recording off nothing is recorded.  The arguments must fit the
-  // declaration in number (at most kMaxParameters) and kind.  Gives an Integer result, or
-  // 0; a String result goes to *string (when given, else it is released) and
-  // stays the Host's until Release.
+  // many times (benchmarks, qhost): nothing is copied, parsed or checked, and
+  // with recording off nothing is recorded.  The arguments must fit the
+  // declaration in number (at most kMaxParameters) and kind.  Gives an
+  // Integer result, or 0; a String result goes to *string (when given, else
+  // it is released) and stays the Host's until Release, or, on a thread with
+  // an arena, the arena's until its Clear.
   int32_t CallPrepared(const Method *method, const Argument *args, size_t count,
-                       HostString *string);
+                       HostString *string) {
+    (void)count;  // the declaration's, which the arguments fit
+    HostString s = nullptr;
+    const int32_t number = method->invoke(method->row->function, args, &s);
+    if (string)
+      *string = s;
+    else
+      Release(s);
+    return number;
+  }
 
   // The address the resolver gives for `entry`, withheld or not: for code
   // that stands beside a plug-in and calls the host's entries as it does
@@ -201,6 +224,12 @@ class Host {
   HostString NewZeroString(int32_t length, unsigned char **text);
   void Release(HostString s);
   static std::string Text(HostString s);  // its bytes; empty for null
+
+  // Makes the strings that REALBuildString makes on the calling thread,
+  // outside Call, come from `arena` (null: the Host's again).  They are the
+  // arena's, freed by its Clear, never to be given to Release; the thread
+  // clears the arena only when no call of its own runs.
+  static void SetThreadArena(StringArena *arena);
 
   std::vector<Event> Events() const;
   void ClearEvents();

@@ -58,10 +58,20 @@ std::string TempFile(const std::string &name, const std::string &content) {
 // disk (/dev/full); or nowhere, the descriptor closed.
 enum class Out { kFile, kFull, kClosed };
 
+// The environment with `more` ("NAME=VALUE") added.
+std::vector<char *> Environment(const std::vector<std::string> &more) {
+  std::vector<char *> all;
+  for (char **e = environ; *e; e++) all.push_back(*e);
+  for (const std::string &m : more) all.push_back(const_cast<char *>(m.c_str()));
+  all.push_back(nullptr);
+  return all;
+}
+
 // Runs `program` (qhost unless named) with `args`, `input` on its standard
-// input.
+// input, and `env` added to its environment.
 Outcome Qhost(const std::vector<std::string> &args, const std::string &input = "",
-              Out to = Out::kFile, const char *program = QHOST_PROGRAM) {
+              Out to = Out::kFile, const char *program = QHOST_PROGRAM,
+              const std::vector<std::string> &env = {}) {
   std::string in = TempFile("in", input), out = TempFile("out", ""), err = TempFile("err", "");
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -77,7 +87,8 @@ Outcome Qhost(const std::vector<std::string> &args, const std::string &input = "
   argv.push_back(nullptr);
   pid_t pid;
   Outcome o;
-  if (posix_spawn(&pid, program, &files, nullptr, argv.data(), environ) == 0) {
+  std::vector<char *> environment = Environment(env);
+  if (posix_spawn(&pid, program, &files, nullptr, argv.data(), environment.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -683,10 +694,57 @@ TEST(QhostCli, CancelsTheLineAtCtrlCAndKeepsTheHistoryHoweverItEnds) {
   rmdir(home.c_str());
 }
 
+// At a terminal the line mode's lines come as they are answered, with any
+// jobs: each line sent down the pipe on standard input shows before the
+// next is sent.
+TEST(QhostCli, AnswersLinesAtATerminalAsTheyCome) {
+  for (const char *jobs : {"1", "4"}) {
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[0]);
+      close(input[1]);
+      execl(QHOST_PROGRAM, QHOST_PROGRAM, "-j", jobs, "--each", "Q_Mid(line, 2, 9)",
+            static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    std::string seen;
+    // Waits up to two minutes (far beyond a slow build's start) for `wanted`.
+    auto shows = [&](const std::string &wanted) {
+      char buffer[256];
+      while (seen.find(wanted) == std::string::npos) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 120000) <= 0) return false;
+        ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen.append(buffer, static_cast<size_t>(n));
+      }
+      return true;
+    };
+    for (const char *line : {"xfirst\n", "xsecond\n", "xthird\n"}) {
+      ASSERT_EQ(write(input[1], line, strlen(line)), static_cast<ssize_t>(strlen(line)));
+      EXPECT_TRUE(shows(std::string(line + 1, strlen(line) - 2)))
+          << line << " -j " << jobs << ": " << seen;
+    }
+    close(input[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
 // The line mode on files.  Each case's files are written first and named
 // %1, %2, ... in its arguments and its messages; %0 names a file that does
 // not exist.  Its output is compared byte for byte, its messages and its
-// status exactly.
+// status exactly: with one job, and with four on blocks of 3 bytes, so that
+// the edges of the blocks fall everywhere in the lines (a large case on
+// blocks of their usual size, which its long line runs through).
 struct LineCase {
   const char *what;
   std::vector<std::string> args;
@@ -711,10 +769,23 @@ void Check(const LineCase &c) {
     paths.push_back(TempFile("file" + std::to_string(i + 1), c.files[i]));
   std::vector<std::string> args;
   for (const std::string &a : c.args) args.push_back(Substituted(a, paths));
-  Outcome o = Qhost(args, c.input);
-  EXPECT_EQ(o.out, c.out) << c.what;
-  EXPECT_EQ(o.err, Substituted(c.err, paths)) << c.what;
-  EXPECT_EQ(o.status, c.status) << c.what;
+  size_t bytes = c.input.size();
+  for (const std::string &file : c.files) bytes += file.size();
+  const bool large = bytes > 4096;  // no block for every 3 bytes of 100 MiB
+  const struct {
+    std::vector<std::string> jobs, env;
+  } runs[] = {{{"-j", "1"}, {}},
+              {{"-j", "4"}, {large ? "QHOST_BLOCK_BYTES=4194304" : "QHOST_BLOCK_BYTES=3"}}};
+  for (const auto &run : runs) {
+    if (large && run.jobs[1] == "1") continue;
+    std::vector<std::string> withJobs = run.jobs;
+    withJobs.insert(withJobs.end(), args.begin(), args.end());
+    Outcome o = Qhost(withJobs, c.input, Out::kFile, QHOST_PROGRAM, run.env);
+    const std::string how = std::string(c.what) + ", -j " + run.jobs[1];
+    EXPECT_EQ(o.out, c.out) << how;
+    EXPECT_EQ(o.err, Substituted(c.err, paths)) << how;
+    EXPECT_EQ(o.status, c.status) << how;
+  }
   for (size_t i = 1; i < paths.size(); i++) unlink(paths[i].c_str());
 }
 
@@ -858,6 +929,136 @@ TEST(QhostCli, LineModeAnswersEachLineEndedAsItsInputWas) {
   for (const LineCase &c : cases) Check(c);
 }
 
+// Runs `args` on `files` (after the arguments) at -j 1, and at -j 2 on
+// blocks of 7 bytes and -j 4 on blocks of 1 and of 64: each gives -j 1's
+// output, messages and status.
+void SameOnEveryJobs(const std::vector<std::string> &args, const std::vector<std::string> &files,
+                     const std::string &input) {
+  std::vector<std::string> all = args;
+  all.insert(all.end(), files.begin(), files.end());
+  std::vector<std::string> one = {"-j", "1"};
+  one.insert(one.end(), all.begin(), all.end());
+  const Outcome want = Qhost(one, input);
+  const struct { const char *jobs, *block; } runs[] = {{"2", "7"}, {"4", "1"}, {"4", "64"}};
+  for (const auto &run : runs) {
+    std::vector<std::string> many = {"-j", run.jobs};
+    many.insert(many.end(), all.begin(), all.end());
+    Outcome o = Qhost(many, input, Out::kFile, QHOST_PROGRAM,
+                      {std::string("QHOST_BLOCK_BYTES=") + run.block});
+    const std::string how = args[args.size() - 1] + ", -j " + run.jobs + ", blocks of " + run.block;
+    EXPECT_EQ(o.out, want.out) << how;
+    EXPECT_EQ(o.err, want.err) << how;
+    EXPECT_EQ(o.status, want.status) << how;
+  }
+}
+
+// -j N on the files where blocks could go wrong, in every mode: CRLF lines
+// and lone CRs, a lone lead byte at the end of lines of every length (so
+// that it falls at every block edge), 0x5C second bytes, files without a
+// final LF, standard input among the files, files that cannot be read, a
+// file in UTF-8 whose first block is ASCII.
+TEST(QhostCli, JobsAnswerAsOneJobDoes) {
+  std::string edges, csv;
+  for (int n = 0; n < 200; n++) {
+    edges += std::string(static_cast<size_t>(n % 11), 'a') + (n % 3 ? "\x82" : "\x95\x5C");
+    edges += n % 5 ? "\n" : "\r\n";
+    csv += "\x83\x5C," + std::to_string(n) + (n % 7 ? ",x\r" : "") + ",\x95\x5C\\\r\n";
+  }
+  const std::vector<std::string> files = {TempFile("edges", edges),
+                                          TempFile("csv", csv),
+                                          TempFile("open", "no final LF\x82"),
+                                          PrivateFolder() + "/absent",
+                                          "-",
+                                          "/",
+                                          TempFile("last", "\r\nlast"),
+                                          TempFile("utf8", "ascii first\n日本語\nかな\n")};
+  const std::string input = "from standard input\n\x82\nno LF";
+  const std::vector<std::vector<std::string>> modes = {
+      {"--each", "line"},
+      {"-s", "--each", "line"},
+      {"--each", "n", "-e", "Q_NthField(line, \",\", 2)", "--sep", "|"},
+      {"--each", "Q_ReplaceAll(line, \"\\\", \"/\")"},
+      {"--filter", "Q_InStr(1, line, \"a\")", "-e", "Q_InStrB(1, Q_Mid(\"yny\", n, 1), \"y\")"},
+      {"--filter", "Q_InStrB(1, line, &b\"5C\")"},
+      {"--filter", "Q_CountFields(line, \",\") - 1"},
+      {"--utf8", "--each", "Q_Mid(line, 2, 3)"},
+      {"--hex", "--filter", "Q_InBackStr(1, line, \"x\")"},
+      // n passes the Integer range at the second file's line 52: the run
+      // ends there, after every line before it, whatever block fails first.
+      {"--first-line", "2147483397", "--each", "n", "-e", "line"},
+      {"--first-line", "2147483397", "--filter", "Q_InStr(1, line, \"a\")", "-e", "n"},
+  };
+  for (const auto &mode : modes) SameOnEveryJobs(mode, files, input);
+  const Outcome ended = Qhost({"--first-line", "2147483397", "--each", "n", files[0], files[1]});
+  EXPECT_EQ(ended.err, "qhost: " + files[1] +
+                           ":52: n would be beyond the Integer range; the rest is not read\n");
+  EXPECT_EQ(ended.out.substr(ended.out.size() - 12), "2147483647\r\n");
+  for (const std::string &f : files)
+    if (f.compare(0, PrivateFolder().size(), PrivateFolder()) == 0) unlink(f.c_str());
+}
+
+// --filter on a search of line for a literal evaluates only the lines in
+// which a search of the whole block finds the literal's bytes; the lines it
+// keeps are those kept when every line is evaluated: here through line +
+// "", a join, which the block search leaves alone.
+TEST(QhostCli, FilterBySearchKeepsWhatEveryLineGives) {
+  std::string text;
+  const char *const lines[] = {
+      "Hello world",
+      "hello",
+      "HELLO\r",
+      "he\r\nllo",
+      "表\\",
+      "ソ",
+      "ャ\\",
+      "\x82",
+      "a\x82",
+      "xlo",
+      "lo",
+      "LOL",
+      "\x83\x41lo",
+      "aAaA",
+      "",
+      "\r",
+      "x\\x",
+      "hello hello hello hello hello hello hello hello hello hello hello hello hello!"};
+  for (int round = 0; round < 40; round++)
+    for (const char *line : lines) text += std::string(line) + (round % 3 ? "\n" : "\r\n");
+  const std::string file = TempFile("searched", text);
+  const char *const searches[] = {
+      "Q_InStr(1, line, \"lo\")",
+      "Q_InStr(1, line, \"LO\")",
+      "Q_InStrComp(1, line, \"lo\")",
+      "Q_InStrB(1, line, \"\\\")",
+      "Q_InStr(1, line, \"\\\")",
+      "Q_InStr(3, line, \"l\")",
+      "Q_InStrB(-1, line, \"l\")",
+      "Q_InBackStr(1, line, \"H\")",
+      "Q_InBackStrB(2, line, &b\"0D\")",
+      "Q_InBackStrComp(1, line, \"A\")",
+      "Q_InStr(1, line, &b\"82\")",
+      "Q_InStrComp(1, line, \"ソ\")",
+      "Q_InStr(1, line, \"A\")",
+      "Q_InStr(1, line, &b\"0A\")",
+      "Q_InStrComp(1, line, &b\"0D\")",
+      "Q_InStr(1, line, \"HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO\")"};
+  for (const char *search : searches) {
+    std::string every = search;
+    every.replace(every.find("line"), 4, "line + \"\"");
+    for (const char *jobs : {"1", "4"}) {
+      // Four jobs on blocks of 50 bytes: lines in every position at an edge.
+      const std::vector<std::string> env = {std::string("QHOST_BLOCK_BYTES=") +
+                                            (jobs[0] == '1' ? "4194304" : "50")};
+      Outcome a = Qhost({"-j", jobs, "--filter", search, file}, "", Out::kFile, QHOST_PROGRAM, env);
+      Outcome b = Qhost({"-j", jobs, "--filter", every, file}, "", Out::kFile, QHOST_PROGRAM, env);
+      EXPECT_EQ(a.out, b.out) << search << " -j " << jobs;
+      EXPECT_EQ(a.status, b.status) << search << " -j " << jobs;
+      EXPECT_EQ(a.err, "") << search;
+    }
+  }
+  unlink(file.c_str());
+}
+
 // An input that is the output's own regular file, by any name or on
 // standard input, is refused as grep refuses it (reading it would grow it
 // without end), and the other inputs are read; a terminal, a pipe or
@@ -895,8 +1096,9 @@ TEST(QhostCli, LineModeRefusesAnInputThatIsTheOutput) {
 }
 
 // A reader that goes away (| head) ends the run without a message, in every
-// mode: SIGPIPE ends it, as it ends cat and grep, or, where SIGPIPE is
-// ignored, the run stops at the failed write with the status of one.
+// mode and with any jobs: SIGPIPE ends it, as it ends cat and grep, or,
+// where SIGPIPE is ignored, the run stops at the failed write with the
+// status of one.
 TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
   std::string many = "line\n", calls = "\"line\"\n";
   while (many.size() < (size_t{8} << 20)) many += many;  // far more than a pipe holds
@@ -910,16 +1112,23 @@ TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
   } modes[] = {
       {{"--each", "line", path}, "line\nline\n", 1},
       {{"--filter", "1", path}, "line\nline\n", 2},
+      {{"-j", "4", "--each", "line", path}, "line\nline\n", 1},  // every worker stops
+      // Standard input after the file is a pipe that never ends: its reader
+      // is woken to stop too.
+      {{"-j", "4", "--filter", "1", path, "-"}, "line\nline\n", 2},
       {{script}, "\"line\"\n\"li", 1},
   };
   for (const auto &mode : modes) {
     for (void (*disposition)(int) : {SIG_DFL, SIG_IGN}) {
-      int pipeEnds[2];
+      int pipeEnds[2], silent[2];
       ASSERT_EQ(pipe(pipeEnds), 0);
+      ASSERT_EQ(pipe(silent), 0);
       posix_spawn_file_actions_t files;
       posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_adddup2(&files, silent[0], 0);
       posix_spawn_file_actions_adddup2(&files, pipeEnds[1], 1);
-      posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+      for (int fd : {pipeEnds[0], silent[0], silent[1]})
+        posix_spawn_file_actions_addclose(&files, fd);
       posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_TRUNC, 0);
       std::vector<char *> argv{const_cast<char *>(QHOST_PROGRAM)};
       for (const std::string &a : mode.args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -931,6 +1140,7 @@ TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
       signal(SIGPIPE, before);
       posix_spawn_file_actions_destroy(&files);
       close(pipeEnds[1]);
+      close(silent[0]);
       // The first bytes, in as many reads as they come in (a line at a time
       // from a script).
       std::string head;
@@ -942,6 +1152,7 @@ TEST(QhostCli, EndsQuietlyWhenTheReaderGoesAway) {
       close(pipeEnds[0]);
       int status = 0;
       waitpid(pid, &status, 0);
+      close(silent[1]);
       EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
                 disposition == SIG_DFL ? 128 + SIGPIPE : mode.ignoredStatus)
           << mode.args[0];

@@ -28,6 +28,7 @@ std::string Picture(const CommandLine &c) {
   if (c.hex) s += " hex";
   if (c.utf8) s += " utf8";
   if (!c.fileMessages) s += " no-messages";
+  if (c.jobs) s += " jobs:" + std::to_string(c.jobs);
   for (const std::string &p : c.plugins) s += " plugin:" + p;
   for (const Source &source : c.sources)
     s += source.kind == Source::kFile ? " f:" + source.text
@@ -77,6 +78,10 @@ TEST(QhostCommandLine, ParsesIntoARecord) {
       {{"-h"}, "help expressions sep:09"},
       {{"-V"}, "version expressions sep:09"},
       {{"--version", "--each"}, "version expressions sep:09"},
+      // -j as -e: joined or apart, or --jobs with "="; the last one counts.
+      {{"--each", "line", "-j", "4"}, "run each jobs:4 e[--each]:line sep:09"},
+      {{"-j16", "--filter", "1"}, "run filter jobs:16 e[--filter]:1 sep:09"},
+      {{"--jobs=1024", "--each", "n", "--jobs", "2"}, "run each jobs:2 e[--each]:n sep:09"},
   };
   for (const auto &c : cases) {
     CommandLine command;
@@ -138,6 +143,15 @@ TEST(QhostCommandLine, RefusesBadUsageByName) {
       {{"--each", "1", "--sep", "&b\"5C"}, "--sep: the string has no closing quote"},
       {{"--each", "1", "--sep", "&b\"5C\"x"},
        "--sep: one bytes literal, &b\"..\", and nothing after it"},
+      {{"--each", "1", "-j"}, "-j needs a number of jobs"},
+      {{"--each", "1", "--jobs"}, "--jobs needs a number of jobs"},
+      {{"--each", "1", "-j", "0"}, "-j: '0' is not a number of jobs from 1 to 1024"},
+      {{"--each", "1", "-j1025"}, "-j: '1025' is not a number of jobs from 1 to 1024"},
+      {{"--each", "1", "--jobs=four"}, "--jobs: 'four' is not a number of jobs from 1 to 1024"},
+      {{"--each", "1", "-j", "-4"}, "-j: '-4' is not a number of jobs from 1 to 1024"},
+      {{"--each", "1", "-j", "99999"}, "-j: '99999' is not a number of jobs from 1 to 1024"},
+      {{"-j", "2", "-e", "1"}, "-j goes with --each or --filter"},
+      {{"--jobs=2"}, "--jobs goes with --each or --filter"},
   };
   for (const auto &c : cases) {
     CommandLine command;

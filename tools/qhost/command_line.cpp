@@ -1,5 +1,7 @@
 #include "tools/qhost/command_line.h"
 
+#include <sched.h>
+
 #include "tools/qhost/io/cp932.h"
 #include "tools/qhost/language/lexer.h"
 
@@ -9,7 +11,8 @@ const char kHelpText[] =
     "usage: qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME]\n"
     "             [-e EXPR]... [FILE]...\n"
     "       qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]\n"
-    "             [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [FILE]...\n"
+    "             [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [-j N]\n"
+    "             [FILE]...\n"
     "\n"
     "Loads the plug-in files and evaluates calls of their methods, written as\n"
     "BASIC writes them, one expression a line: Q_NthField(\"a,b,c\", \",\", 2).\n"
@@ -51,6 +54,9 @@ const char kHelpText[] =
     "                 that begins at its line K, n and the messages' FILE:LINE\n"
     "                 count from K (a later FILE's LINE from 1); n is an Integer,\n"
     "                 and an expression that uses it fails past 2147483647\n"
+    "  -j, --jobs N   answer blocks of lines on N processors at once, with the\n"
+    "                 output, n, messages and status of -j 1; by default as many\n"
+    "                 as qhost may run on\n"
     "\n"
     "Syntax: \"text\" (UTF-8, converted to CP932; \"\" for a quote), &b\"95 5C\" (exact\n"
     "bytes), 123, -1, &hFF (32-bit Integers), Nil (the null String; it joins as\n"
@@ -130,6 +136,18 @@ bool FirstLine(const std::string &text, uint64_t *line, std::string *error) {
   return true;
 }
 
+// -j's value: a decimal number from 1 to kMostJobs.
+bool Jobs(const std::string &text, unsigned *jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  unsigned n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  *jobs = n;
+  return n >= 1 && n <= kMostJobs;
+}
+
 const char *ModeName(CommandLine::Mode mode) {
   return mode == CommandLine::Mode::kEach ? "--each" : "--filter";
 }
@@ -139,7 +157,7 @@ const char *ModeName(CommandLine::Mode mode) {
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error) {
   *command = CommandLine{};
-  std::string separator;
+  std::string separator, jobsGiven;  // jobsGiven: -j or --jobs, as written
   bool separatorGiven = false, firstLineGiven = false, optionsEnd = false;
   size_t expressions = 0;
   for (size_t i = 0; i < args.size(); i++) {
@@ -149,9 +167,9 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       value = arg.substr(arg.find('=') + 1);
       arg = arg.substr(0, arg.find('='));
       joined = true;
-    } else if (arg.size() > 2 && arg.compare(0, 2, "-e") == 0) {
+    } else if (arg.size() > 2 && (arg.compare(0, 2, "-e") == 0 || arg.compare(0, 2, "-j") == 0)) {
       value = arg.substr(2);
-      arg = "-e";
+      arg = arg.substr(0, 2);
       joined = true;
     }
     // The value of an option that takes one; false when there is none.
@@ -190,6 +208,13 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     } else if (arg == "--label") {
       if (!takeValue()) return Fail("--label needs a name", error);
       command->label = value;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (!takeValue()) return Fail(arg + " needs a number of jobs", error);
+      if (!Jobs(value, &command->jobs))
+        return Fail(arg + ": '" + value + "' is not a number of jobs from 1 to " +
+                        std::to_string(kMostJobs),
+                    error);
+      jobsGiven = arg;
     } else if (arg == "--plugin") {
       if (!takeValue()) return Fail("--plugin needs a file", error);
       command->plugins.push_back(value);
@@ -224,6 +249,7 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
     if (!command->fileMessages) return Fail("--no-messages goes with --each or --filter", error);
     if (firstLineGiven) return Fail("--first-line goes with --each or --filter", error);
+    if (!jobsGiven.empty()) return Fail(jobsGiven + " goes with --each or --filter", error);
     return true;
   }
   const std::string mode = ModeName(command->mode);
@@ -238,6 +264,15 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
   return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
 }
 
+unsigned AvailableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int count = CPU_COUNT(&cores);
+  return count < 1                             ? 1
+         : count > static_cast<int>(kMostJobs) ? kMostJobs
+                                               : static_cast<unsigned>(count);
+}
+
 LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files) {
   LineOptions lines;
   lines.mode = command.mode == CommandLine::Mode::kEach ? LineOptions::Mode::kEach
@@ -248,6 +283,7 @@ LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *
   lines.fileMessages = command.fileMessages;
   lines.firstLine = command.firstLine;
   lines.label = command.label;
+  lines.jobs = command.jobs ? command.jobs : AvailableCores();
   for (const Source &source : command.sources) {
     if (source.kind == Source::kFile)
       files->push_back(source.text);

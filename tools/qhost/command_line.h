@@ -5,11 +5,11 @@
 //   qhost [--plugin FILE]... [--list] [--hex] [--echo] [--label NAME] [-e EXPR]...
 //         [FILE]...
 //   qhost [--plugin FILE]... (--each | --filter) EXPR [-e EXPR]... [--sep TEXT]
-//         [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [FILE]...
+//         [--utf8] [--hex] [-s] [--first-line K] [--label NAME] [-j N] [FILE]...
 //   qhost --help | --version
 //
 // As in the GNU tools: a long option's value may follow it or be joined by
-// "=" (--sep=,), -e's may be joined (-eEXPR), "--" ends the options, and
+// "=" (--sep=,), -e's and -j's may be joined (-eEXPR, -j4), "--" ends the options, and
 // "-" is standard input.  --help and --version end the parse where they
 // stand.
 #ifndef TOOLS_QHOST_COMMAND_LINE_H
@@ -46,6 +46,7 @@ struct CommandLine {
   std::string separator = "\t";   // --each's, as the bytes to write
   uint64_t firstLine = 1;         // --first-line: the line mode's first line, 1 to INT64_MAX
   std::string label = "<stdin>";  // --label: how messages name standard input
+  unsigned jobs = 0;              // -j, the line mode only; 0: the cores it may run on
 };
 
 // Parses `args` (the arguments after the program's name).  False with the
@@ -57,8 +58,15 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
                       std::string *error);
 
 // The line mode's options and, in *files, the files it reads, as a parsed
-// command line of mode kEach or kFilter gives them.
+// command line of mode kEach or kFilter gives them; without -j, as many
+// jobs as the process may use processors (AvailableCores).
 LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files);
+
+// The processors this process may run on (sched_getaffinity), at least 1.
+unsigned AvailableCores();
+
+// The most jobs -j takes.
+constexpr unsigned kMostJobs = 1024;
 
 // What --help and --version print.
 extern const char kHelpText[];

@@ -5,6 +5,7 @@
 // the plug-ins are found (plugin_search.h) and loaded, and the mode runs;
 // all output goes through one writer, checked at every write and at its
 // close (exit_status.h gives the statuses).
+#include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -109,6 +110,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "qhost: %s\n%s", error.c_str(), qhost::kTryHelp);
     return qhost::kUsage;
   }
+#ifdef F_SETPIPE_SZ
+  // A pipe holds a whole block of the output (Linux), so that a write of
+  // one goes in a single step rather than in 16 turns with its reader; on
+  // anything else the call fails, and changes nothing.
+  fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(BlockWriter::kBlockBytes));
+#endif
   BlockWriter out(STDOUT_FILENO);
   switch (command.action) {
     case CommandLine::Action::kHelp: out.Append(qhost::kHelpText, strlen(qhost::kHelpText)); break;

@@ -217,7 +217,16 @@ def main():
         client.close()
         cluster.close()
     wanted = against_qhost("its own cluster of two", ["--workers", "2", "--block-size", "100K"],
-                           ["--each", "n", "-e", "line"], small)
+                           ["--each", "n", "-e", "line", "-j", "2"], small)
+    # An output that is the input is refused before any cluster is started.
+    appended = os.path.join(WORK, "appended.txt")
+    shutil.copyfile(small, appended)
+    with open(appended, "ab") as out:
+        refused = subprocess.run([QHOST_DASK, "--each", "line", appended], stdout=out,
+                                 stderr=subprocess.PIPE)
+    check("an output that is the input", (refused.returncode, refused.stderr),
+          (2, b"qhost-dask: %s: input file is also the output\n" % appended.encode()))
+    check("an output that is the input: the file as it was", same_files(appended, small), True)
     check("its own cluster: left nothing in the temporary folder", os.listdir(temporary), [])
     return 1 if failures else 0
 

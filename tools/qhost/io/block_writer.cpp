@@ -11,6 +11,11 @@ BlockWriter::BlockWriter(int fd) : fd_(fd), block_(static_cast<char *>(malloc(kB
   if (!block_) abort();
 }
 
+BlockWriter::BlockWriter(Drain drain, size_t blockBytes)
+    : drain_(drain), block_(static_cast<char *>(malloc(blockBytes))), capacity_(blockBytes) {
+  if (!block_) abort();
+}
+
 BlockWriter::~BlockWriter() { free(block_); }
 
 void BlockWriter::Write(const char *bytes, size_t n) {
@@ -29,8 +34,17 @@ void BlockWriter::Write(const char *bytes, size_t n) {
 }
 
 void BlockWriter::Flush() {
+  if (drain_.take) {
+    if (used_ && drain_.take(drain_.context, block_, used_, used_)) used_ = 0;
+    return;
+  }
   Write(block_, used_);
   used_ = 0;
+}
+
+void BlockWriter::WriteThrough(const char *bytes, size_t n) {
+  Flush();
+  Write(bytes, n);
 }
 
 void BlockWriter::Close() {
@@ -44,12 +58,42 @@ void BlockWriter::Close() {
   fd_ = -1;
 }
 
-void BlockWriter::Append(const void *bytes, size_t n) {
-  if (n == 0) return;
-  if (n > kBlockBytes - used_) {
-    Flush();
-    if (n >= kBlockBytes) return Write(static_cast<const char *>(bytes), n);
+char *BlockWriter::Hand(char *next, size_t nextCapacity, size_t *used, size_t *capacity) {
+  char *given = block_;
+  *used = used_;
+  *capacity = capacity_;
+  if (!next) {
+    next = static_cast<char *>(malloc(kBlockBytes));
+    if (!next) abort();
+    nextCapacity = kBlockBytes;
   }
+  block_ = next;
+  capacity_ = nextCapacity;
+  used_ = 0;
+  return given;
+}
+
+void BlockWriter::Room(size_t n) {
+  Flush();
+  if (n > capacity_ - used_) Grow(n);
+}
+
+void BlockWriter::Grow(size_t n) {
+  size_t grown = capacity_ * 2 > used_ + n ? capacity_ * 2 : used_ + n;
+  auto *larger = static_cast<char *>(realloc(block_, grown));
+  if (!larger) abort();
+  block_ = larger;
+  capacity_ = grown;
+}
+
+void BlockWriter::AppendLarge(const void *bytes, size_t n) {
+  Flush();
+  // A large piece goes as it is, when nothing is left before it.
+  if (n >= capacity_ && used_ == 0) {
+    if (!drain_.take) return Write(static_cast<const char *>(bytes), n);
+    if (drain_.take(drain_.context, static_cast<const char *>(bytes), n, n)) return;
+  }
+  if (n > capacity_ - used_) Grow(n);
   memcpy(block_ + used_, bytes, n);
   used_ += n;
 }

@@ -5,6 +5,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "sjis/chars/model.h"
 #include "tools/qhost/io/utf8.h"
 
@@ -13,7 +16,8 @@ namespace qhost {
 namespace {
 
 // One conversion descriptor per direction, opened at first use and kept for
-// the life of the process.
+// the life of the process; the line mode's workers convert at once, and a
+// descriptor serves one conversion at a time.
 iconv_t ToCp932Converter() {
   static iconv_t cd = iconv_open("CP932", "UTF-8");
   return cd;
@@ -27,6 +31,8 @@ bool Usable(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 // Converts all of [in, in + n) or nothing; `*stop` is the offset at which
 // the conversion stopped.
 bool Convert(iconv_t cd, const char *in, size_t n, std::string *out, size_t *stop) {
+  static std::mutex converting;
+  std::lock_guard<std::mutex> lock(converting);
   out->assign(n * 4 + 4, '\0');  // ample for either direction
   char *source = const_cast<char *>(in);
   size_t left = n, room = out->size();
@@ -62,17 +68,10 @@ struct Glyph {
   char utf8[3];
 };
 
-// The glyphs of the one-byte characters (row 0, by the byte) or of the
-// two-byte characters of one lead byte (by the second byte), each row made
-// with iconv when it is first asked for: a few lead bytes cover most text,
-// and a row costs some 190 conversions.
-const Glyph *Row(unsigned char lead) {
-  static Glyph rows[256][256];
-  static bool made[256];
-  Glyph *row = rows[lead];
-  if (made[lead]) return row;
-  made[lead] = true;
-  if (!Usable(FromCp932Converter())) return row;  // every glyph empty: all escaped
+// Fills `row` with the glyphs of lead byte `lead`'s characters (0: the
+// one-byte characters), each empty when it makes no printable character.
+void MakeRow(unsigned char lead, Glyph *row) {
+  if (!Usable(FromCp932Converter())) return;  // every glyph empty: all escaped
   std::string utf8;
   for (int second = 0; second < 256; second++) {
     const char unit[2] = {static_cast<char>(lead), static_cast<char>(second)};
@@ -81,6 +80,23 @@ const Glyph *Row(unsigned char lead) {
     row[second].length = static_cast<unsigned char>(utf8.size());
     utf8.copy(row[second].utf8, utf8.size());
   }
+}
+
+// The glyphs of the one-byte characters (row 0, by the byte) or of the
+// two-byte characters of one lead byte (by the second byte), each row made
+// with iconv when it is first asked for: a few lead bytes cover most text,
+// and a row costs some 190 conversions.  A row is made once, by one thread,
+// and read by any once it is marked made.
+const Glyph *Row(unsigned char lead) {
+  static Glyph rows[256][256];
+  static std::atomic<bool> made[256];
+  static std::mutex making;
+  Glyph *row = rows[lead];
+  if (made[lead].load(std::memory_order_acquire)) return row;
+  std::lock_guard<std::mutex> lock(making);
+  if (made[lead].load(std::memory_order_relaxed)) return row;
+  MakeRow(lead, row);
+  made[lead].store(true, std::memory_order_release);
   return row;
 }
 

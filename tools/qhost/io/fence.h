@@ -17,16 +17,7 @@
 
 #include <stddef.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QHOST_FENCE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QHOST_FENCE 1
-#endif
-#endif
-#ifdef QHOST_FENCE
-#include <sanitizer/asan_interface.h>
-#endif
+#include "host/poison.h"
 
 namespace qhost {
 
@@ -45,15 +36,15 @@ class Fence {
   void Raise(const unsigned char *lo, const unsigned char *text, size_t length,
              const unsigned char *hi) {
     Lower();
-#ifdef QHOST_FENCE
+#ifdef QP_ADDRESS_SANITIZER
     const unsigned char *buffer = text - 1, *end = text + length;
     before_ = buffer - lo > static_cast<ptrdiff_t>(kFenceBytes) ? buffer - kFenceBytes : lo;
     beforeBytes_ = static_cast<size_t>(buffer - before_);
     after_ = end;
     afterBytes_ = hi - end > static_cast<ptrdiff_t>(kFenceBytes) ? kFenceBytes
                                                                  : static_cast<size_t>(hi - end);
-    ASAN_POISON_MEMORY_REGION(before_, beforeBytes_);
-    ASAN_POISON_MEMORY_REGION(after_, afterBytes_);
+    host::Poison(before_, beforeBytes_);
+    host::Poison(after_, afterBytes_);
 #else
     (void)lo, (void)text, (void)length, (void)hi;
 #endif
@@ -62,15 +53,15 @@ class Fence {
   // Makes the poisoned bytes addressable again; before the buffer is
   // written, moved or freed.
   void Lower() {
-#ifdef QHOST_FENCE
-    ASAN_UNPOISON_MEMORY_REGION(before_, beforeBytes_);
-    ASAN_UNPOISON_MEMORY_REGION(after_, afterBytes_);
+#ifdef QP_ADDRESS_SANITIZER
+    host::Unpoison(before_, beforeBytes_);
+    host::Unpoison(after_, afterBytes_);
     beforeBytes_ = afterBytes_ = 0;
 #endif
   }
 
  private:
-#ifdef QHOST_FENCE
+#ifdef QP_ADDRESS_SANITIZER
   const unsigned char *before_ = nullptr, *after_ = nullptr;
   size_t beforeBytes_ = 0, afterBytes_ = 0;
 #endif

@@ -13,7 +13,9 @@ namespace {
 constexpr size_t kPieceBytes = size_t{64} << 10;
 
 void Utf8(const unsigned char *text, size_t length, ShowStyle style, BlockWriter *out) {
-  std::string shown;
+  // Kept from call to call, one for each thread: the line mode shows a
+  // line's Strings on every line, on each of its workers.
+  thread_local std::string shown;
   shown.reserve(4 * kPieceBytes);
   for (size_t at = 0; at < length;) {
     size_t piece = length - at < kPieceBytes ? length - at : kPieceBytes;

@@ -70,7 +70,7 @@ bool Holds(Operator op, int order) {
 
 }  // namespace
 
-Program::Program(host::Host &host) : host_(host) {}
+Program::Program(host::Host &host, host::StringArena *arena) : host_(host), arena_(arena) {}
 
 Program::~Program() {
   Release(0, slots_.size());
@@ -295,7 +295,42 @@ LineKind Program::Prepare(const Catalog &catalog, const std::string &text, Bindi
   return kind;
 }
 
+bool Program::SearchesLine(std::string *key, bool *folded) const {
+  // The searches, as registered: each takes (start, source, find).
+  static const struct {
+    const char *name;
+    bool folded;
+  } kSearches[] = {{"Q_InStr", true},     {"Q_InStrB", false},     {"Q_InStrComp", false},
+                   {"Q_InBackStr", true}, {"Q_InBackStrB", false}, {"Q_InBackStrComp", false}};
+  if (steps_.empty() || canFail()) return false;
+  const Step &root = steps_.back();  // the last step laid out gives the answer
+  if (root.op != Step::kCall || root.into != 0 || root.count != 3) return false;
+  const host::Signature &signature = root.method->signature;
+  const std::vector<host::Parameter> &given = signature.parameters;
+  if (signature.result != host::Type::kInteger || given[1].type != host::Type::kString ||
+      given[2].type != host::Type::kString)
+    return false;
+  const size_t source = root.first + 1, find = root.first + 2;
+  auto isLine = [&](size_t slot) {
+    for (size_t s : lineSlots_)
+      if (s == slot) return true;
+    return false;
+  };
+  HostString literal = slots_[find].string;
+  bool isLiteral = false;
+  for (HostString s : literals_) isLiteral = isLiteral || (s == literal && !built_[find]);
+  if (!isLine(source) || !isLiteral || LengthOf(literal) == 0) return false;
+  for (const auto &search : kSearches) {
+    if (signature.name != search.name) continue;
+    key->assign(reinterpret_cast<const char *>(literal->buffer + 1), LengthOf(literal));
+    *folded = search.folded;
+    return true;
+  }
+  return false;
+}
+
 void Program::Release(size_t from, size_t to) {
+  if (arena_) return;  // the caller clears the arena
   for (size_t i = from; i < to; i++) {
     if (!built_[i]) continue;
     host_.Release(slots_[i].string);
@@ -357,7 +392,10 @@ bool Program::Run(HostString line, int32_t n, Answer *answer) {
       continue;
     }
     HostString made = nullptr;
+    const bool placed = place_.room && step.into == 0;  // the answer
+    if (placed) arena_->PlaceNext(place_);
     int32_t number = host_.CallPrepared(step.method, &slots_[step.first], step.count, &made);
+    if (placed) arena_->PlaceNext({nullptr, nullptr});
     if (step.takesBuilt) Release(step.first, step.first + step.count);
     slots_[step.into] = step.method->signature.result == host::Type::kInteger
                             ? host::Argument::Int(number)

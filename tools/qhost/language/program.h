@@ -62,8 +62,18 @@ struct Answer {
 
 class Program {
  public:
-  explicit Program(host::Host &host);
+  // Without an arena the Strings that a run's calls build are the Host's,
+  // each released as soon as it is used (the answer at the next run).  With
+  // one, the running thread's (host/string_arena.h, Host::SetThreadArena),
+  // they are the arena's, and nothing is released in a run: the caller
+  // clears the arena after each run, once it has used the answer.
+  explicit Program(host::Host &host, host::StringArena *arena = nullptr);
   ~Program();  // releases the literals and the last answer
+
+  // With an arena: the answer, when the expression's last call builds it,
+  // is made where `place` says (StringArena::PlaceNext), for a caller that
+  // writes it out from there.
+  void PlaceAnswer(host::StringArena::Place place) { place_ = place; }
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 
@@ -85,6 +95,16 @@ class Program {
   // without result.
   host::Type type() const { return type_; }
   bool usesNumber() const { return !numberSlots_.empty(); }
+  // Whether a run can fail: the expression holds a join.
+  bool canFail() const { return joins_.size() > 0; }
+
+  // Whether the answer is 0 for every line that does not hold `key`: the
+  // expression is a call of one of the six searches (Q_InStr, Q_InStrB,
+  // Q_InStrComp and their Q_InBack forms) with `line` as its source and a
+  // literal of a byte or more as its find, so that any other answer means
+  // the find was found in the line.  `*folded` when the search ignores the
+  // case of ASCII letters.  False for every other expression.
+  bool SearchesLine(std::string *key, bool *folded) const;
 
   // Runs with `line` and `n` bound (ignored without Bindings::kLine).  The
   // answer is valid until the next run.
@@ -134,6 +154,8 @@ class Program {
   std::vector<HostString> literals_;
   std::vector<std::unique_ptr<Joined>> joins_;
   host::Type type_ = host::Type::kInteger;
+  host::StringArena *const arena_;
+  host::StringArena::Place place_{nullptr, nullptr};
 };
 
 }  // namespace qhost

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "tools/qhost/exit_status.h"
-#include "tools/qhost/io/line_reader.h"
+#include "tools/qhost/io/input_blocks.h"
+#include "tools/qhost/io/lines.h"
 #include "tools/qhost/io/show.h"
 #include "tools/qhost/language/program.h"
 
@@ -86,23 +87,29 @@ void Runner::File(const std::string &path) {
     fprintf(err_, "qhost: cannot read %s: %s\n", name.c_str(), strerror(errno));
     return;
   }
-  LineReader reader(fd);
-  qhost::Line read;
-  for (size_t number = 1; writing(); number++) {
-    LineReader::Status got = reader.Next(&read);
-    if (got == LineReader::Status::kEnd) break;
-    if (got != LineReader::Status::kLine) {
-      status_ = kFailed;
-      if (got == LineReader::Status::kReadError)
-        fprintf(err_, "qhost: cannot read %s: %s\n", name.c_str(), strerror(reader.error()));
-      else
-        fprintf(err_, "qhost: %s:%zu: the line is longer than 2147483647 bytes\n", name.c_str(),
-                number);
-      break;
+  StreamBlocks blocks(fd, BlockShape{});
+  BlockBuffer buffer;
+  size_t number = 0;
+  for (Block::After after = Block::After::kMore; after == Block::After::kMore && writing();) {
+    Block block = blocks.Next(&buffer);
+    after = block.after;
+    LineCursor lines(block.text, block.length, block.length + block.more);
+    qhost::Line read;
+    while (writing() && lines.Next(&read)) {
+      std::string text(reinterpret_cast<const char *>(read.text), read.length);
+      if (++number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);  // a UTF-8 mark
+      Line(name + ":" + std::to_string(number), text);
     }
-    std::string text(reinterpret_cast<const char *>(read.text), read.length);
-    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a UTF-8 mark
-    Line(name + ":" + std::to_string(number), text);
+    if (!writing()) break;
+    if (after == Block::After::kReadError) {
+      status_ = kFailed;
+      fprintf(err_, "qhost: cannot read %s: %s\n", name.c_str(), strerror(block.error));
+    } else if (after == Block::After::kTooLong) {
+      status_ = kFailed;
+      fprintf(err_, "qhost: %s:%zu: the line is longer than 2147483647 bytes\n", name.c_str(),
+              number + 1);
+    }
   }
   if (!standardInput) close(fd);
 }

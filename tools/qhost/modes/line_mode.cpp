@@ -1,9 +1,6 @@
 #include "tools/qhost/modes/line_mode.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <inttypes.h>
-#include <stdarg.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -11,11 +8,11 @@
 
 #include "tools/qhost/exit_status.h"
 #include "tools/qhost/io/block_writer.h"
-#include "tools/qhost/io/line_reader.h"
-#include "tools/qhost/io/looks_like_utf8.h"
-#include "tools/qhost/io/same_file.h"
+#include "tools/qhost/io/lines.h"
 #include "tools/qhost/io/show.h"
 #include "tools/qhost/language/program.h"
+#include "tools/qhost/modes/block_search.h"
+#include "tools/qhost/modes/line_jobs.h"
 
 namespace qhost {
 
@@ -23,12 +20,14 @@ namespace {
 
 using Programs = std::vector<std::unique_ptr<Program>>;
 
-// Parses and checks every expression, each bad one reported; false when
-// there was one.
-bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *programs, FILE *err) {
+// Parses and checks every expression, each bad one reported to `err` (when
+// given); false when there was one.  The programs' strings are made in
+// `arena`, the running thread's, when given.
+bool Prepare(const Catalog &catalog, const LineOptions &options, host::StringArena *arena,
+             Programs *programs, FILE *err) {
   bool good = true;
   for (const LineOptions::Expression &e : options.expressions) {
-    programs->push_back(std::make_unique<Program>(catalog.Host()));
+    programs->push_back(std::make_unique<Program>(catalog.Host(), arena));
     Program &program = *programs->back();
     size_t end = 0;
     EvalError error;
@@ -52,229 +51,225 @@ bool Prepare(const Catalog &catalog, const LineOptions &options, Programs *progr
         break;
     }
     if (!error.message.empty()) {
-      fprintf(err, "qhost: %s: column %zu: %s\n", e.where.c_str(), error.column,
-              error.message.c_str());
+      if (err)
+        fprintf(err, "qhost: %s: column %zu: %s\n", e.where.c_str(), error.column,
+                error.message.c_str());
       good = false;
     }
   }
   return good;
 }
 
-// The output of one run: the lines' answers or the lines kept, each line
-// ended as its input line was.
-class Output {
- public:
-  Output(BlockWriter *out, const LineOptions &options, bool terminal)
-      : out_(*out), options_(options), terminal_(terminal) {}
+bool UsesNumber(const Programs &programs) {
+  for (const auto &program : programs)
+    if (program->usesNumber()) return true;
+  return false;
+}
 
-  bool writing() const { return out_.state() == BlockWriter::State::kOpen; }
-  bool wrote() const { return wrote_; }
+// The --filter expression whose answer a block search decides on the lines
+// it passes over: a search of line for a literal (Program::SearchesLine),
+// after none that can fail (each line that is passed over would have had
+// the expressions before it evaluated, and one might have failed there).
+// Null for --each, and when there is none.
+std::unique_ptr<BlockSearch> FilterSearch(const LineOptions &options, const Programs &programs) {
+  if (options.mode != LineOptions::Mode::kFilter) return nullptr;
+  for (const auto &program : programs) {
+    std::string key;
+    bool folded = false;
+    if (program->SearchesLine(&key, &folded)) return std::make_unique<BlockSearch>(key, folded);
+    if (program->canFail()) break;
+  }
+  return nullptr;
+}
 
-  void Each(const std::vector<Answer> &answers, Ending ending) {
-    Begin();
-    for (size_t i = 0; i < answers.size(); i++) {
-      if (i > 0) out_.Append(options_.separator.data(), options_.separator.size());
-      const Answer &a = answers[i];
-      if (a.type == host::Type::kInteger)
-        out_.AppendDecimal(a.integer);
-      else
-        Text(a.text, a.length);
-    }
-    End(ending);
-  }
-
-  void Kept(const Line &line) {
-    Begin();
-    Text(line.text, line.length);
-    End(line.ending);
-  }
-
- private:
-  // A line without an ending is the last of its file; when another line
-  // follows, from the next file, it is ended first.
-  void Begin() {
-    if (open_) out_.Append('\n');
-  }
-  void End(Ending ending) {
-    if (ending == Ending::kLf) out_.Append('\n');
-    if (ending == Ending::kCrLf) out_.Append("\r\n", 2);
-    open_ = ending == Ending::kNone;
-    wrote_ = true;
-    if (terminal_) out_.Flush();  // a person reads each line as it comes, as from cut or grep
-  }
-  void Text(const unsigned char *text, size_t length) {
-    if (options_.utf8)
-      ShowText(text, length, options_.hex, &out_);
-    else
-      out_.Append(text, length);
-  }
-
-  BlockWriter &out_;
-  const LineOptions &options_;
-  const bool terminal_;
-  bool open_ = false;   // the last line written has no ending
-  bool wrote_ = false;  // a line was written
+// What every worker shares: the expressions and how the output is written.
+struct Shared {
+  const Catalog &catalog;
+  const LineOptions &options;
+  bool terminal;  // the output is a terminal: each line is written as it comes
 };
 
-// Reads the files in turn and answers their lines.
-class Lines {
+// One worker: its programs, the arena their strings are made in, and the
+// blocks it answers.
+class Worker {
  public:
-  Lines(const LineOptions &options, Programs &programs, Output &output,
-        const OutputFile &outputFile, FILE *err)
-      : options_(options),
-        programs_(programs),
-        output_(output),
-        outputFile_(outputFile),
-        err_(err),
-        answers_(programs.size()),
-        number_(options.firstLine - 1),
-        firstInFile_(options.firstLine) {
-    for (const auto &program : programs) usesNumber_ = usesNumber_ || program->usesNumber();
+  Worker(const Shared &shared, LineJobs &jobs)
+      : options_(shared.options),
+        terminal_(shared.terminal),
+        filter_(options_.mode == LineOptions::Mode::kFilter),
+        jobs_(jobs),
+        seat_(&jobs) {
+    Prepare(shared.catalog, options_, &arena_, &programs_, nullptr);  // checked and reported before
+    answers_.resize(programs_.size());
+    usesNumber_ = UsesNumber(programs_);
+    search_ = FilterSearch(options_, programs_);
+    // The first answer, written as it is, is made right where it is written.
+    if (!filter_ && !options_.utf8 && !programs_.empty())
+      programs_[0]->PlaceAnswer({&Worker::Room, &seat_.out});
   }
 
-  bool failed() const { return failed_; }
-  bool refused() const { return refused_; }
-
-  // One file ("-": standard input).  False when nothing more is to be read:
-  // the output cannot be written, or a line could not be answered.
-  bool File(const std::string &input) {
-    const uint64_t first = firstInFile_;
-    firstInFile_ = 1;  // a later file is read from its first line
-    const bool standardInput = input == "-";
-    const char *name = standardInput ? options_.label.c_str() : input.c_str();
-    int fd = standardInput ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      FileFailed("cannot read %s: %s", name, strerror(errno));
-      return true;
-    }
-    if (IsTheOutput(fd, outputFile_)) {
-      FileFailed("%s: input file is also the output", name);  // grep's words
-      refused_ = true;
-      if (!standardInput) close(fd);
-      return true;
-    }
-    LineReader reader(fd);
-    Line line;
-    bool more = true;
-    for (uint64_t inFile = first; more; inFile++) {
-      LineReader::Status got = reader.Next(&line);
-      if (got == LineReader::Status::kEnd) break;
-      if (got == LineReader::Status::kReadError) {
-        FileFailed("cannot read %s: %s", name, strerror(reader.error()));
-        break;
-      }
-      if (got == LineReader::Status::kTooLong) {
-        Failed("%s:%" PRIu64
-               ": the line is longer than a host string holds (2147483647 bytes); the rest of "
-               "the file is not read",
-               name, inFile);
-        break;
-      }
-      if (inFile == 1) WarnOfUtf8(reader, name);  // a file's start, not a part's
-      reader.Lend(line, &record_);
-      more = AnswerLine(line, name, inFile) && output_.writing();
-    }
-    if (!standardInput) close(fd);
-    return more;
+  void Run() {
+    host::Host::SetThreadArena(&arena_);
+    Piece piece;
+    while (jobs_.Take(&seat_, &piece)) jobs_.Done(&seat_, piece, AnswerBlock(piece));
+    arena_.Clear();
+    host::Host::SetThreadArena(nullptr);
   }
 
  private:
-  // Runs the expressions on the line lent in record_ and writes what they
-  // give; false when the run is to stop.
-  bool AnswerLine(const Line &line, const char *name, uint64_t inFile) {
-    if (usesNumber_ && number_ >= INT32_MAX) {
-      Failed("%s:%" PRIu64 ": n would be beyond the Integer range; the rest is not read", name,
-             inFile);
-      return false;
+  // Answers the block's lines, line after line, or those the block search
+  // finds the key in.
+  Outcome AnswerBlock(const Piece &piece) {
+    Outcome outcome;
+    const unsigned char *text = piece.block.text;
+    const size_t length = piece.block.length;
+    LineCursor lines(text, length, length + piece.block.more);
+    uint64_t number = usesNumber_ ? piece.first - 1 : 0;  // n of the line before
+    // n is tested on every line, so a block where it could pass the
+    // Integer range is answered line after line.
+    const bool searched = search_ && !(usesNumber_ && number + length >= INT32_MAX);
+    Line line;
+    // A block that will not be written is left, looked at every 64 lines.
+    for (unsigned visits = 0; (visits++ & 63) != 0 || !jobs_.Dropped(piece);) {
+      if (searched) {
+        lines.Unfence();  // the search reads the bytes around the line before
+        const size_t from = lines.offset(), at = search_->Next(text, from, length);
+        // The lines passed over, up to the one that holds `at`.
+        size_t begin = from;
+        if (at == length) {
+          begin = length;
+        } else if (const void *lf = memrchr(text + from, '\n', at - from)) {
+          begin = static_cast<size_t>(static_cast<const unsigned char *>(lf) - text) + 1;
+        }
+        const uint64_t passed = CountLfs(text + from, begin - from) +
+                                (at == length && begin > from && text[length - 1] != '\n');
+        outcome.lines += passed;
+        number += usesNumber_ ? passed : 0;
+        lines.Skip(begin);
+      }
+      if (!lines.Next(&line)) break;
+      if (usesNumber_ && number >= INT32_MAX) {
+        Fail("n would be beyond the Integer range; the rest is not read", &outcome);
+        break;
+      }
+      number += usesNumber_ ? 1 : 0;
+      arena_.Clear();  // the strings of the line before, whose answers are written
+      lines.Lend(line, &record_);
+      size_t failed = 0;
+      if (!AnswerLine(line, static_cast<int32_t>(number), &outcome, &failed)) {
+        Fail(options_.expressions[failed].where +
+                 ": a join is longer than a host string holds (2147483647 bytes); the rest is "
+                 "not read",
+             &outcome);
+        break;
+      }
+      outcome.lines++;
     }
-    number_++;
-    const bool filter = options_.mode == LineOptions::Mode::kFilter;
+    return outcome;
+  }
+
+  // Runs the expressions on the line lent in record_ and writes what they
+  // give; false, with the failing expression's index, when a join failed.
+  bool AnswerLine(const Line &line, int32_t number, Outcome *outcome, size_t *failed) {
     for (size_t i = 0; i < programs_.size(); i++) {
-      if (!programs_[i]->Run(&record_, static_cast<int32_t>(number_), &answers_[i])) {
-        Failed("%s:%" PRIu64
-               ": %s: a join is longer than a host string holds (2147483647 bytes); the rest "
-               "is not read",
-               name, inFile, options_.expressions[i].where.c_str());
+      if (!programs_[i]->Run(&record_, number, &answers_[i])) {
+        *failed = i;
         return false;
       }
-      if (filter && answers_[i].integer == 0) return true;  // not kept
+      if (filter_ && answers_[i].integer == 0) return true;  // not kept
     }
-    if (filter)
-      output_.Kept(line);
-    else
-      output_.Each(answers_, line.ending);
+    BlockWriter &out = seat_.out;
+    if (filter_) {
+      Text(line.text, line.length);
+    } else {
+      for (size_t i = 0; i < answers_.size(); i++) {
+        if (i > 0) out.Append(options_.separator.data(), options_.separator.size());
+        const Answer &a = answers_[i];
+        if (a.type == host::Type::kInteger)
+          out.AppendDecimal(a.integer);
+        else if (a.text && a.text == reinterpret_cast<const unsigned char *>(out.end()))
+          out.Commit(a.length);  // placed
+        else
+          Text(a.text, a.length);
+      }
+    }
+    if (line.ending == Ending::kLf) out.Append('\n');
+    if (line.ending == Ending::kCrLf) out.Append("\r\n", 2);
+    outcome->wroteLine = true;
+    outcome->endsOpen = line.ending == Ending::kNone;
+    if (terminal_) out.Flush();  // a person reads each line as it comes, as from cut or grep
     return true;
   }
 
-  // Once per file, on the first bytes read: a warning, and nothing more,
-  // when they look like UTF-8 (looks_like_utf8.h).  The same words for a
-  // file named and for standard input under its label, so that a run on a
-  // file's first part (qhost-dask) says what a run on the file says.
-  void WarnOfUtf8(const LineReader &reader, const char *name) {
-    const unsigned char *head = nullptr;
-    const size_t n = reader.Head(&head);
-    if (!options_.fileMessages || !LooksLikeUtf8(head, n)) return;
-    fprintf(err_,
-            "qhost: warning: %s looks like UTF-8, but qhost reads CP932 (Shift_JIS): "
-            "convert it first, with iconv -f UTF-8 -t CP932\n",
-            name);
+  void Text(const unsigned char *text, size_t length) {
+    if (options_.utf8)
+      ShowText(text, length, options_.hex, &seat_.out);
+    else
+      seat_.out.Append(text, length);
   }
 
-  // A message, "qhost: " and the format's text.
-  void Say(const char *format, va_list values) {
-    fputs("qhost: ", err_);
-    vfprintf(err_, format, values);
-    fputc('\n', err_);
+  static unsigned char *Room(void *out, size_t n) {
+    return reinterpret_cast<unsigned char *>(static_cast<BlockWriter *>(out)->RoomAtEnd(n));
   }
-  // The same, after which the run has failed.
-  __attribute__((format(printf, 2, 3))) void Failed(const char *format, ...) {
-    va_list values;
-    va_start(values, format);
-    Say(format, values);
-    va_end(values);
-    failed_ = true;
-  }
-  // A message about an input file, which --no-messages leaves out; the run
-  // has failed all the same.
-  __attribute__((format(printf, 2, 3))) void FileFailed(const char *format, ...) {
-    va_list values;
-    va_start(values, format);
-    if (options_.fileMessages) Say(format, values);
-    va_end(values);
-    failed_ = true;
+
+  static void Fail(const std::string &message, Outcome *outcome) {
+    outcome->failed = true;
+    outcome->message = message;
   }
 
   const LineOptions &options_;
-  Programs &programs_;
-  Output &output_;
-  const OutputFile &outputFile_;
-  FILE *err_;
+  const bool terminal_, filter_;
+  LineJobs &jobs_;
+  LineJobs::Seat seat_;
+  host::StringArena arena_;
+  Programs programs_;
   std::vector<Answer> answers_;
-  HostStringRecord record_{};
   bool usesNumber_ = false;
-  uint64_t number_;       // the last line's n, over all the files
-  uint64_t firstInFile_;  // the number of the next file's first line: K, then 1
-  bool failed_ = false;
-  bool refused_ = false;  // an input was the output
+  std::unique_ptr<BlockSearch> search_;
+  HostStringRecord record_{};
 };
+
+void Work(void *context, LineJobs *jobs) {
+  Worker worker(*static_cast<const Shared *>(context), *jobs);
+  worker.Run();
+}
+
+// The block size: a few MiB, or QHOST_BLOCK_BYTES for the tests that put
+// block edges where they want them.
+BlockShape Shape() {
+  BlockShape shape;
+  if (const char *bytes = getenv("QHOST_BLOCK_BYTES")) {
+    char *end = nullptr;
+    unsigned long long n = strtoull(bytes, &end, 10);
+    if (end != bytes && *end == '\0' && n > 0 && n <= (size_t{1} << 30))
+      shape.blockBytes = static_cast<size_t>(n);
+  }
+  return shape;
+}
 
 }  // namespace
 
 int RunLines(const Catalog &catalog, const LineOptions &options,
              const std::vector<std::string> &files, BlockWriter *out, FILE *err) {
   const bool filter = options.mode == LineOptions::Mode::kFilter;
-  Programs programs;
-  if (!Prepare(catalog, options, &programs, err)) return filter ? kFilterError : kFailed;
-  Output output(out, options, isatty(out->fd()));
-  const OutputFile outputFile = OutputFileOf(out->fd());
-  Lines lines(options, programs, output, outputFile, err);
-  for (const std::string &input : files.empty() ? std::vector<std::string>{"-"} : files) {
-    if (!lines.File(input)) break;
+  JobsSetup setup;
+  {
+    Programs programs;
+    if (!Prepare(catalog, options, nullptr, &programs, err)) return filter ? kFilterError : kFailed;
+    setup.countFirst = UsesNumber(programs);
   }
+  setup.jobs = options.jobs > 0 ? options.jobs : 1;
+  setup.shape = Shape();
+  setup.firstNumber = options.firstLine;
+  setup.fileMessages = options.fileMessages;
+  setup.label = options.label;
+  LineJobs jobs(files.empty() ? std::vector<std::string>{"-"} : files, setup, out, err);
+  const Shared shared{catalog, options, isatty(out->fd()) != 0};
+  jobs.Run(&Work, const_cast<Shared *>(&shared));
   out->Flush();
-  if (lines.refused()) return filter ? kFilterError : kUsage;
-  if (!filter) return lines.failed() ? kFailed : kSucceeded;
-  return lines.failed() ? kFilterError : output.wrote() ? kKept : kNoneKept;
+  if (jobs.refused()) return filter ? kFilterError : kUsage;
+  if (!filter) return jobs.failed() ? kFailed : kSucceeded;
+  return jobs.failed() ? kFilterError : jobs.wrote() ? kKept : kNoneKept;
 }
 
 }  // namespace qhost

@@ -2,8 +2,9 @@
 // grep run on them, but by Shift_JIS characters.
 //
 //   qhost --each EXPR [-e EXPR]... [--sep TEXT] [--utf8] [--hex] [-s] [--first-line K]
+//         [-j N] [FILE]...
+//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [-s] [--first-line K] [-j N]
 //         [FILE]...
-//   qhost --filter EXPR [-e EXPR]... [--utf8] [--hex] [-s] [--first-line K] [FILE]...
 //
 // The FILEs are read in turn (none, or "-": standard input).  For each line,
 // `line` is bound to its bytes without its ending and `n` to its number,
@@ -28,6 +29,12 @@
 // other byte that is no printable character as \xNN), and --hex (which
 // implies --utf8) follows each with its bytes, "表 [95 5C]".  The output is
 // written in large blocks, or line by line to a terminal.
+//
+// With jobs above 1 the input is answered in blocks of whole lines by that
+// many workers at once (line_jobs.h), with the same output, n, messages
+// and status as one worker's; a --filter whose expression is a search of
+// `line` for a literal evaluates only the lines that a search of the whole
+// block finds the literal's bytes in (block_search.h).
 //
 // Every expression is parsed and checked before any line is read; a bad one
 // is reported with its column, and nothing is read.  A file that cannot be
@@ -72,6 +79,7 @@ struct LineOptions {
   bool fileMessages = true;
   uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
   std::string label = "<stdin>";  // how messages name standard input
+  unsigned jobs = 1;              // the workers
 };
 
 // Runs the line mode on `files`; the output goes to `out`, which is flushed
