@@ -33,7 +33,14 @@ function(qp_plugin_file target name directory engine)
     # (cmake/Windows.cmake links every file -static).
     set(suffix .dll)
     set(exports ${QP_EXPORTS_DEF})
-    target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
+    if(QP_WINDOWS_ARM64)
+      # lld-link itself, with the import libraries of cmake/WindowsArm64.cmake.
+      target_link_options(${target} PRIVATE /def:${QP_EXPORTS_DEF})
+      target_link_libraries(${target} PRIVATE ${QP_WINDOWS_IMPORT_LIBRARIES})
+      add_dependencies(${target} windows_import_libraries)
+    else()
+      target_link_options(${target} PRIVATE ${QP_EXPORTS_DEF})
+    endif()
   elseif(APPLE)
     # The linker's own options (cmake/MacOS.cmake): the exports list; no
     # debug-map entries, which would name this build's object files; code
@@ -77,10 +84,14 @@ endfunction()
 
 # The path of plug-in NAME's file as the programs of this build load it:
 # the file this build makes, or in the builds that test the macOS files
-# (QP_MACHO_PLUGINS) the universal file (cmake/MacOSFiles.cmake).
+# (QP_MACHO_PLUGINS) the universal file (cmake/MacOSFiles.cmake), in those
+# that test the Windows ARM64 DLLs (QP_PE_PLUGINS) the DLL
+# (cmake/WindowsArm64Files.cmake).
 function(qp_plugin_path name out)
   if(QP_MACHO_PLUGINS)
     set(${out} ${QP_MACHO_DIR}/${name}.dylib PARENT_SCOPE)
+  elseif(QP_PE_PLUGINS)
+    set(${out} ${QP_PE_DIR}/${name}.dll PARENT_SCOPE)
   else()
     set(${out} $<TARGET_FILE:${name}> PARENT_SCOPE)
   endif()
@@ -96,6 +107,8 @@ function(add_plugin_paths target)
     QP_STRINGS_PLUGIN="${strings}" QP_NTHFIELDS_PLUGIN="${fields}")
   if(QP_MACHO_PLUGINS)
     add_dependencies(${target} macos_files)
+  elseif(QP_PE_PLUGINS)
+    add_dependencies(${target} pe_files)
   else()
     add_dependencies(${target} Q_Strings Q_NthFields)
   endif()

@@ -26,6 +26,8 @@ constexpr unsigned kGlobDat = R_X86_64_GLOB_DAT, kJumpSlot = R_X86_64_JUMP_SLOT;
 constexpr unsigned kGlobDat = R_386_GLOB_DAT, kJumpSlot = R_386_JMP_SLOT;
 #elif defined(__aarch64__)
 constexpr unsigned kGlobDat = R_AARCH64_GLOB_DAT, kJumpSlot = R_AARCH64_JUMP_SLOT;
+#elif defined(__arm__)
+constexpr unsigned kGlobDat = R_ARM_GLOB_DAT, kJumpSlot = R_ARM_JUMP_SLOT;
 #elif defined(__powerpc__) && !defined(__powerpc64__)
 // 32-bit PowerPC with the secure PLT (the only kind Debian builds): a
 // JMP_SLOT names a word that holds the callee's address, as elsewhere.

@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "host/image_file.h"
 #include "host/library.h"
 #include "host/library_macho.h"
 
@@ -112,11 +113,6 @@ constexpr uint32_t kRunningCpu = kCpuArm64;
 #else
 constexpr uint32_t kRunningCpu = 0;  // no slice of a plug-in runs here
 #endif
-
-// The largest file and image a plug-in can be: far above the real ones
-// (about 100 KiB a slice), low enough that a corrupted size cannot make the
-// loader map or read without bound.
-constexpr uint64_t kMaxImageBytes = 64u << 20;
 
 const char *CpuName(uint32_t cpu) {
   switch (cpu) {
@@ -183,20 +179,12 @@ void SeedStackGuard() {
 }
 
 // ---- Reading ------------------------------------------------------------
-// Little-endian and big-endian words at an offset the caller has checked.
-uint32_t Le32(const unsigned char *p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint64_t Le64(const unsigned char *p) { return Le32(p) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
+// Big-endian words (a universal file's header) at an offset the caller has
+// checked; the little-endian ones are host/image_file.h's.
 uint32_t Be32(const unsigned char *p) {
   return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 uint64_t Be64(const unsigned char *p) { return static_cast<uint64_t>(Be32(p)) << 32 | Be32(p + 4); }
-
-// Whether [offset, offset + length) lies inside [0, size), without overflow.
-bool Inside(uint64_t offset, uint64_t length, uint64_t size) {
-  return offset <= size && length <= size - offset;
-}
 
 // A byte stream: the opcodes of a fixup table or a node of the export trie.
 // Every read is checked against its end; a read past it sets `overrun` and
@@ -280,8 +268,6 @@ struct Image {
   }
   unsigned char *At(uint64_t vmaddr) const { return base + (vmaddr - lowest); }
 };
-
-size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 // What the load commands say, before anything is mapped.
 struct Commands {
@@ -768,39 +754,21 @@ void *OpenMachOImage(const unsigned char *bytes, size_t size, std::string *error
 int RebindImport(void *library, const char *name, void *address) {
   auto *image = static_cast<Image *>(library);
   const std::string wanted = std::string("_") + name;
-  const size_t page = PageSize();
   int count = 0;
   for (Slot &slot : image->slots) {
     if (wanted != slot.import->name) continue;
-    const Segment &s = image->segments[slot.segment];
-    uintptr_t at = reinterpret_cast<uintptr_t>(slot.address) & ~(page - 1);
-    void *pages = reinterpret_cast<void *>(at);
-    // A slot is 8 bytes and may straddle two pages.
-    size_t bytes = reinterpret_cast<uintptr_t>(slot.address) + 8 - at > page ? 2 * page : page;
-    bool locked = !(s.Protection() & kProtWrite);
-    if (locked && mprotect(pages, bytes, PROT_READ | PROT_WRITE) != 0) return -1;
-    memcpy(slot.address, &address, sizeof address);
-    if (locked) mprotect(pages, bytes, PROT_READ);
+    bool locked = !(image->segments[slot.segment].Protection() & kProtWrite);
+    if (!WriteSlot(slot.address, address, locked)) return -1;
     count++;
   }
   return count;
 }
 
 void *OpenLibrary(const std::string &path, std::string *error) {
-  FILE *file = fopen(path.c_str(), "rb");
-  if (!file) {
-    if (error) *error = "cannot open the file";
-    return nullptr;
-  }
   std::vector<unsigned char> bytes;
-  unsigned char block[65536];
-  size_t n;
-  while ((n = fread(block, 1, sizeof block, file)) > 0 && bytes.size() <= kMaxImageBytes)
-    bytes.insert(bytes.end(), block, block + n);
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  if (failed || bytes.size() > kMaxImageBytes) {
-    if (error) *error = failed ? "cannot read the file" : "the file is larger than any plug-in";
+  std::string why;
+  if (!ReadImageFile(path, &bytes, &why)) {
+    if (error) *error = why;
     return nullptr;
   }
   return OpenMachOImage(bytes.data(), bytes.size(), error);

@@ -2,13 +2,15 @@
 // macOS plug-in file into a Linux test program, which then calls it as the
 // host would.  Beyond host/library.h (which it implements in the macos
 // builds), loading from bytes in memory, for its fuzz target, and rebinding
-// an import, for the test heap.  Test code: it is never shipped.
+// an import, for the test heap (host/own_loader.h).  Test code: it is never shipped.
 #ifndef HOST_LIBRARY_MACHO_H
 #define HOST_LIBRARY_MACHO_H
 
 #include <stddef.h>
 
 #include <string>
+
+#include "host/own_loader.h"
 
 namespace host {
 
@@ -21,12 +23,6 @@ namespace host {
 // any file that is not such an image, however truncated or corrupted, is
 // refused, and never read outside [bytes, bytes + size).
 void *OpenMachOImage(const unsigned char *bytes, size_t size, std::string *error);
-
-// Points every slot that the loader bound to the import `name` (its C name:
-// "malloc" for Mach-O's _malloc) at `address` instead.  The number of slots
-// rewritten: 0 when the image does not import `name`, -1 when a slot's page
-// could not be made writable for the write.
-int RebindImport(void *library, const char *name, void *address);
 
 }  // namespace host
 

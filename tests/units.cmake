@@ -81,3 +81,23 @@ if(QP_UNIT_VARIANTS)
       ENVIRONMENT QP_EXPECTED_UNIT=sse2)
   endforeach()
 endif()
+
+# 32-bit ARM (QP_NEON_CHOICE, the armhf build): one build, run twice.  The
+# suite's own run is on the emulator's default processor, which has NEON:
+# the engine suite says the NEON unit was chosen.  Then the engine suite,
+# the method suites and the differential replay once more on an ARMv7
+# without Advanced SIMD (qemu-arm -cpu cortex-a15,neon=off), where the
+# choice must fall back to the plain baseline and any NEON instruction
+# would stop the program; and tests/checks/check_vector_units.cmake holds
+# the files' NEON instructions to the unit's own functions.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT WIN32 AND
+   NOT CMAKE_CXX_FLAGS MATCHES
+   "QP_SEARCH_PLAIN")
+  add_test(NAME neon.engine_test COMMAND engine_test --gtest_filter=Units.*)
+  set_tests_properties(neon.engine_test PROPERTIES ENVIRONMENT QP_EXPECTED_UNIT=neon)
+  foreach(program engine_test strings_test fields_test differential_test)
+    add_test(NAME neon_off.${program}
+      COMMAND ${QP_LINUX_RUNNER} -cpu cortex-a15,neon=off $<TARGET_FILE:${program}>)
+    set_tests_properties(neon_off.${program} PROPERTIES ENVIRONMENT QP_EXPECTED_UNIT=plain)
+  endforeach()
+endif()

@@ -5,8 +5,9 @@
 // The target is decided here (and in the unit files, sjis/units/) alone:
 // SSE2 on x86 (QP_VECTOR_SSE2), and AVX2 besides where the file is compiled
 // for it (QP_VECTOR_AVX2: the AVX2 unit's file, sjis/units/avx2.cpp, in a
-// shipped build); Advanced SIMD on little-endian aarch64 (QP_VECTOR_NEON);
-// or none.  QP_SEARCH_PLAIN turns them all off, so that the plain code can
+// shipped build); Advanced SIMD on little-endian aarch64, and on 32-bit ARM
+// where the file is compiled for it (QP_VECTOR_NEON: the NEON unit's file,
+// sjis/units/neon.cpp); or none.  QP_SEARCH_PLAIN turns them all off, so that the plain code can
 // be built and tested on any target.  QP_SEARCH_VECTOR is 1 when any is on:
 // the engine then takes its vector ways (the window filter, the block
 // masks), else its plain ones (Horspool's shifts, byte loops).
@@ -38,9 +39,10 @@
 // neon.h, included below, and a unit file in sjis/units/.  A 32-bit ARM
 // build with NEON (ARMv7, -mfpu=neon) has every intrinsic neon.h uses but
 // three, AArch64's horizontal ones: vaddv_u8 (behind Mask of one vector),
-// vpaddq_u8 (behind Mask of four) and vminvq_u8 (behind AllSet); such a
-// build gives those three operations bodies of its own (vpadd_u8 on the
-// halves) here, and the code above the layer takes them as it is.
+// vpaddq_u8 (behind Mask of four) and vminvq_u8 (behind AllSet); neon.h
+// gives those three operations bodies of their own there (pairwise sums
+// and minima on the halves), and the code above the layer takes them as it
+// is.
 #ifndef SJIS_SIMD_VECTOR_H
 #define SJIS_SIMD_VECTOR_H
 
@@ -51,8 +53,8 @@
 #if defined(__AVX2__)
 #define QP_VECTOR_AVX2 1
 #endif
-#elif !defined(QP_SEARCH_PLAIN) && defined(__aarch64__) && defined(__ARM_NEON) && \
-    !defined(__ARM_BIG_ENDIAN)
+#elif !defined(QP_SEARCH_PLAIN) && (defined(__aarch64__) || defined(__arm__)) && \
+    defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN)
 #define QP_VECTOR_NEON 1
 #endif
 #if QP_VECTOR_SSE2 || QP_VECTOR_NEON

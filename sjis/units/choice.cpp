@@ -1,11 +1,14 @@
-// The choice of sjis/units/choice.h: whether the processor and its system
-// run the AVX2 unit, from CPUID and XCR0, made once.
+// The choice of sjis/units/choice.h, made once: whether the processor and
+// its system run the AVX2 unit, from CPUID and XCR0 (x86-64), or the NEON
+// unit, from the capability bits the system gives (32-bit ARM).
 #include "sjis/units/choice.h"
+
+#if QP_UNIT_CHOICE || QP_NEON_CHOICE
+std::atomic<const VectorUnit *> chosenUnit{nullptr};
+#endif
 
 #if QP_UNIT_CHOICE
 #include <cpuid.h>
-
-std::atomic<const VectorUnit *> chosenUnit{nullptr};
 
 // The feature bits: of leaf 1's ECX, of leaf 7's EBX, of XCR0.
 constexpr uint32_t kPopcnt = 1u << 23, kOsxsave = 1u << 27, kAvx = 1u << 28;
@@ -38,6 +41,19 @@ const VectorUnit &ChooseUnit() {
 #else
   const VectorUnit *unit = ProcessorRunsAvx2Unit() ? &kAvx2Unit : &kBaselineUnit;
 #endif
+  chosenUnit.store(unit, std::memory_order_relaxed);
+  return *unit;
+}
+#endif
+
+#if QP_NEON_CHOICE
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+
+bool RunsNeonUnit(unsigned long hwcap) { return (hwcap & HWCAP_NEON) != 0; }
+
+const VectorUnit &ChooseUnit() {
+  const VectorUnit *unit = RunsNeonUnit(getauxval(AT_HWCAP)) ? &kNeonUnit : &kBaselineUnit;
   chosenUnit.store(unit, std::memory_order_relaxed);
   return *unit;
 }

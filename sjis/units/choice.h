@@ -1,7 +1,7 @@
-// The vector unit that walks long regions: on x86-64 the widest one the
-// processor runs, chosen once per process when the engine first walks a
-// long region (nothing runs at load, and nothing configures it); elsewhere
-// the one the engine is compiled for (sjis/units/table.h).  A region shorter
+// The vector unit that walks long regions: on x86-64 and 32-bit ARM the
+// widest one the processor runs, chosen once per process when the engine
+// first walks a long region (nothing runs at load, and nothing configures
+// it); elsewhere the one the engine is compiled for (sjis/units/table.h).  A region shorter
 // than kLongWalk bytes is walked by the baseline code and never asks.
 //
 // The choice is stored with relaxed atomics: threads that race to make it
@@ -24,7 +24,15 @@
 // states the system saves (SSE and AVX; 0 when OSXSAVE is clear, as XGETBV
 // would then fault).
 bool RunsAvx2Unit(uint32_t leaf1Ecx, uint32_t leaf7Ebx, uint64_t xcr0);
+#endif
+#if QP_NEON_CHOICE
+// Tells whether the NEON unit runs, from the processor's capability bits
+// as the system gives them (getauxval(AT_HWCAP)): Advanced SIMD
+// (HWCAP_NEON).
+bool RunsNeonUnit(unsigned long hwcap);
+#endif
 
+#if QP_UNIT_CHOICE || QP_NEON_CHOICE
 // Makes the choice at the first call and gives it; every later call gives
 // the same.
 const VectorUnit &ChooseUnit();

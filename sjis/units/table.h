@@ -19,9 +19,17 @@
 // On x86-64 the unit is chosen when the engine first takes a long region:
 // AVX2 (with BMI1, BMI2 and POPCNT) where the processor has it and the
 // system saves its registers, else the SSE2 baseline.  Elsewhere the
-// baseline is the only unit: NEON on aarch64, the plain code on the rest.
+// baseline is the only unit (NEON on aarch64, the plain code on the rest)
+// but on 32-bit ARM, below.
 #if defined(__x86_64__) && !defined(QP_SEARCH_PLAIN)
 #define QP_UNIT_CHOICE 1
+#endif
+// On 32-bit ARM (ARMv7, whose baseline promises no NEON) the same kind of
+// choice: the NEON unit where the processor has Advanced SIMD, else the
+// plain baseline.
+#if defined(__arm__) && !defined(__aarch64__) && !defined(QP_SEARCH_PLAIN) && \
+    !defined(__ARM_BIG_ENDIAN)
+#define QP_NEON_CHOICE 1
 #endif
 
 // A walk over the occurrences of a pattern in a region: where it goes on,
@@ -57,6 +65,11 @@ extern const VectorUnit kBaselineUnit;
 #if QP_UNIT_CHOICE
 // The AVX2 unit (sjis/units/avx2.cpp); reached only through the choice.
 extern const VectorUnit kAvx2Unit;
+#endif
+#if QP_NEON_CHOICE
+// The NEON unit of 32-bit ARM (sjis/units/neon.cpp); reached only through
+// the choice.
+extern const VectorUnit kNeonUnit;
 #endif
 
 #endif

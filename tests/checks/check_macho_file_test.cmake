@@ -5,26 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DFAULT_TOOL=macho_fault -DPLUGIN=Q_Strings.dylib -DWORK=dir
 #         -DCHECK=check_macho_file.cmake <its own -D arguments> -P check_macho_file_test.cmake
 
-# Runs the check on `file`: `expect` is "" for a pass, else a piece of the
-# message it must fail with.
-function(check file expect)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DPLUGIN=${file} -DOBJDUMP=${OBJDUMP} -DNM=${NM}
-      -DSLICES=${SLICES} -DMINIMUM=${MINIMUM} -DIMPORTS=${IMPORTS} -P ${CHECK}
-    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(REGEX REPLACE "[ \n]+" " " flat "${out}")
-  if(expect STREQUAL "" AND failed)
-    message(FATAL_ERROR "${file}: the sound file was refused:\n${out}")
-  elseif(NOT expect STREQUAL "" AND NOT failed)
-    message(FATAL_ERROR "${file}: passed, but should fail with '${expect}'")
-  elseif(NOT expect STREQUAL "" AND NOT flat MATCHES "${expect}")
-    message(FATAL_ERROR "${file}: failed, but not with '${expect}':\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/fault_checks.cmake)
 
-check(${PLUGIN} "")
-# A fresh folder: a faulty file of an earlier run is never checked again.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
 # fault, then a piece of its message
 set(faults
   "one-slice|holds the slices \\[x86_64\\], not \\[x86_64.arm64\\]"
@@ -36,15 +18,5 @@ set(faults
   "unsigned|the arm64 slice carries no code signature"
   "not-ad-hoc|is signed, but not ad hoc"
   "initializer|of type S_MOD_INIT_FUNC_POINTERS: code would run at load")
-foreach(entry IN LISTS faults)
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 fault)
-  list(GET entry 1 expect)
-  set(broken ${WORK}/${fault}.dylib)
-  execute_process(COMMAND ${FAULT_TOOL} ${PLUGIN} ${broken} ${fault} RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "macho_fault could not make the fault ${fault}")
-  endif()
-  check(${broken} "${expect}")
-  message(STATUS "${fault}: refused as it must be")
-endforeach()
+qp_expect_each_fault(${FAULT_TOOL} "" .dylib "${faults}" -DOBJDUMP=${OBJDUMP} -DNM=${NM}
+  -DSLICES=${SLICES} -DMINIMUM=${MINIMUM} -DIMPORTS=${IMPORTS})

@@ -88,6 +88,8 @@ check(missing "${first}${suffix} is listed but missing")
 # The same files claimed for a processor they were not built for.
 if(TRIPLE STREQUAL "aarch64-linux-gnu")
   set(other x86_64-linux-gnu)
+elseif(TRIPLE STREQUAL "aarch64-w64-mingw32")
+  set(other x86_64-w64-mingw32)
 else()
   set(other aarch64-linux-gnu)
 endif()

@@ -6,56 +6,25 @@
 
 #include <string.h>
 
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/library.h"
 #include "host/library_macho.h"
+#include "tests/support/loader_test.h"
 #include "tests/support/macho_edit.h"
-#include "tests/support/plugin_test.h"
 
 namespace {
 
 using macho::kRunningCpu;
 
-std::vector<unsigned char> ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The loader's answer to `bytes`: "" when they load (and unload), else its
-// message.
-std::string LoadError(const std::vector<unsigned char> &bytes) {
-  std::string error;
-  void *image = host::OpenMachOImage(bytes.data(), bytes.size(), &error);
-  if (!image) return error.empty() ? "refused without a message" : error;
-  host::CloseLibrary(image);
-  return "";
-}
+using loader_test::ReadFile;
+using Fault = loader_test::Fault<macho::File>;
 
 TEST(MachOLoader, LoadsEachShippedFileAndFindsItsEntry) {
-  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN}) {
-    std::string error;
-    void *image = host::OpenLibrary(path, &error);
-    ASSERT_NE(image, nullptr) << path << ": " << error;
-    EXPECT_NE(host::FindSymbol(image, "REALPluginMain"), nullptr) << path;
-    EXPECT_EQ(host::FindSymbol(image, "REALPluginMai"), nullptr) << "a prefix of the export";
-    EXPECT_EQ(host::FindSymbol(image, "RegisterMethods"), nullptr) << "a hidden function";
-    host::CloseLibrary(image);
-  }
+  for (const char *path : {QP_STRINGS_PLUGIN, QP_NTHFIELDS_PLUGIN})
+    loader_test::ExpectEntryFoundByNameAlone(path);
 }
-
-// One fault made in a copy of the string plug-in's file, and the piece of
-// the loader's message that names it.
-struct Fault {
-  const char *name;
-  std::function<void(macho::File &)> make;
-  const char *message;
-};
 
 // The first opcode `opcode` (its high nibble) of fixup table `table` of the
 // running slice (0 rebase, 1 bind, 3 lazy bind): its offset in the file.
@@ -198,74 +167,30 @@ const std::vector<Fault> &Faults() {
 }
 
 TEST(MachOLoader, RefusesEachFaultNamingIt) {
-  const std::vector<unsigned char> sound = ReadFile(QP_STRINGS_PLUGIN);
-  ASSERT_EQ(LoadError(sound), "");
-  for (const Fault &fault : Faults()) {
-    macho::File file(sound);
-    fault.make(file);
-    ASSERT_TRUE(file.Ok()) << fault.name << ": the file has nothing the fault changes";
-    ASSERT_NE(file.bytes, sound) << fault.name;
-    std::string error = LoadError(file.bytes);
-    EXPECT_NE(error.find(fault.message), std::string::npos)
-        << fault.name << ": refused with '" << error << "', not '" << fault.message << "'";
-  }
+  loader_test::ExpectEachFaultRefused(host::OpenMachOImage, ReadFile(QP_STRINGS_PLUGIN), Faults());
 }
 
 // The host's own message names the file and the loader's reason; a file
 // whose trie lacks the entry loads but is not a plug-in.
 TEST(MachOLoader, HostNamesTheFileAndTheFault) {
-  const std::vector<unsigned char> sound = ReadFile(QP_STRINGS_PLUGIN);
-  struct Case {
-    std::function<void(macho::File &)> make;
-    std::string message;
-  } cases[] = {
-      {[](macho::File &f) { f.Replace(kRunningCpu, "_memchr", "_strchr"); },
-       "cannot load plug-in file "},
-      {[](macho::File &f) { f.Replace(kRunningCpu, "_REALPluginMain", "_REALPluginMaim"); },
-       " has no REALPluginMain"},
-  };
-  for (const Case &c : cases) {
-    macho::File file(sound);
-    c.make(file);
-    std::string copy = FreshCopy(QP_STRINGS_PLUGIN);
-    {
-      std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char *>(file.bytes.data()),
-                static_cast<std::streamsize>(file.bytes.size()));
-    }
-    host::Host host;
-    std::string error;
-    EXPECT_EQ(host.Load(copy, &error), nullptr);
-    EXPECT_NE(error.find(copy), std::string::npos) << error;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    RemoveCopy(copy);
-  }
+  loader_test::ExpectHostNamesFileAndFault<macho::File>(
+      QP_STRINGS_PLUGIN,
+      {{"an import", [](macho::File &f) { f.Replace(kRunningCpu, "_memchr", "_strchr"); },
+        "cannot load plug-in file "},
+       {"no entry",
+        [](macho::File &f) { f.Replace(kRunningCpu, "_REALPluginMain", "_REALPluginMaim"); },
+        " has no REALPluginMain"}});
 }
 
-// Every cut of the running slice is refused (its last segment maps the
-// file's end), each from bytes of its own length, so that a read past the
-// cut is one past the end of a heap block, which the memcheck and the
-// sanitizer builds of the fuzz target catch.
+// Every cut of the running slice is refused: its last segment maps the
+// file's end.
 TEST(MachOLoader, RefusesEveryCutOfTheFile) {
-  const std::vector<unsigned char> slice =
-      macho::File(ReadFile(QP_STRINGS_PLUGIN)).Slice(kRunningCpu);
-  ASSERT_EQ(LoadError(slice), "");
-  for (size_t n = 0; n < slice.size(); n += n < 4096 ? 1 : 97) {
-    std::vector<unsigned char> cut(slice.begin(), slice.begin() + static_cast<ptrdiff_t>(n));
-    EXPECT_NE(LoadError(cut), "") << "the first " << n << " bytes loaded";
-  }
+  loader_test::ExpectEveryCutRefused(host::OpenMachOImage,
+                                     macho::File(ReadFile(QP_STRINGS_PLUGIN)).Slice(kRunningCpu));
 }
 
-// The test heap binds its functions through the loader in place of the
-// ones it bound at load: every slot of malloc, realloc and free is found.
 TEST(MachOLoader, RebindsEveryHeapSlot) {
-  std::string error;
-  void *image = host::OpenLibrary(QP_STRINGS_PLUGIN, &error);
-  ASSERT_NE(image, nullptr) << error;
-  for (const char *name : {"malloc", "realloc", "free"})
-    EXPECT_GT(host::RebindImport(image, name, reinterpret_cast<void *>(&free)), 0) << name;
-  EXPECT_EQ(host::RebindImport(image, "calloc", nullptr), 0) << "the plug-in imports no calloc";
-  host::CloseLibrary(image);
+  loader_test::ExpectEveryHeapSlotRebound(QP_STRINGS_PLUGIN);
 }
 
 }  // namespace

@@ -8,8 +8,13 @@
 
 #include "sjis/units/choice.h"
 
-// The units this processor runs: the baseline, and the AVX2 unit where the
-// choice would take it.
+#if QP_NEON_CHOICE
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+#endif
+
+// The units this processor runs: the baseline, and the AVX2 or NEON unit
+// where the choice would take it.
 inline std::vector<const VectorUnit *> RunnableUnits() {
   std::vector<const VectorUnit *> units{&kBaselineUnit};
 #if QP_UNIT_CHOICE
@@ -17,6 +22,9 @@ inline std::vector<const VectorUnit *> RunnableUnits() {
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
       __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
     units.push_back(&kAvx2Unit);
+#endif
+#if QP_NEON_CHOICE
+  if (getauxval(AT_HWCAP) & HWCAP_NEON) units.push_back(&kNeonUnit);
 #endif
   return units;
 }

@@ -25,6 +25,11 @@ namespace avx2 {
 const char *CheckVectorLayer();  // vector_avx2_test.cpp
 }  // namespace avx2
 #endif
+#if QP_NEON_CHOICE
+namespace neon {
+const char *CheckVectorLayer();  // vector_neon_test.cpp
+}  // namespace neon
+#endif
 
 TEST(Vector, EveryOperationOfTheBaselineMeansWhatItsBytesSay) {
   const char *failure = CheckVectorLayer();
@@ -38,5 +43,15 @@ TEST(Vector, EveryOperationOfTheAvx2UnitMeansWhatItsBytesSay) {
   EXPECT_EQ(failure, nullptr) << "avx2: " << failure;
 #else
   GTEST_SKIP() << "no AVX2 unit on this target";
+#endif
+}
+
+TEST(Vector, EveryOperationOfTheNeonUnitOf32BitArmMeansWhatItsBytesSay) {
+#if QP_NEON_CHOICE
+  if (RunnableUnits().back() != &kNeonUnit) GTEST_SKIP() << "the processor has no NEON";
+  const char *failure = neon::CheckVectorLayer();
+  EXPECT_EQ(failure, nullptr) << "neon: " << failure;
+#else
+  GTEST_SKIP() << "no NEON unit to choose on this target";
 #endif
 }

@@ -24,6 +24,9 @@
 #if QP_UNIT_CHOICE
 #include <cpuid.h>
 #endif
+#if QP_NEON_CHOICE
+#include <asm/hwcap.h>
+#endif
 
 namespace {
 
@@ -48,10 +51,21 @@ TEST(Units, Avx2NeedsEveryFeatureAndTheSystemsRegisterState) {
 }
 #endif
 
+#if QP_NEON_CHOICE
+// The capability bit from the system's <asm/hwcap.h>.
+TEST(Units, NeonNeedsAdvancedSimd) {
+  EXPECT_TRUE(RunsNeonUnit(HWCAP_NEON));
+  EXPECT_TRUE(RunsNeonUnit(~0ul));
+  EXPECT_FALSE(RunsNeonUnit(0));
+  EXPECT_FALSE(RunsNeonUnit(~static_cast<unsigned long>(HWCAP_NEON)));
+}
+#endif
+
 // The unit the engine walks long regions with: the one a test build forces,
 // else the widest this processor runs (the processor's features read here
 // by the compiler's own means).  QP_EXPECTED_UNIT, when set, names it too:
-// the run under an emulated processor without AVX says "sse2".
+// the run under an emulated processor without AVX says "sse2", the one
+// under an emulated ARMv7 without NEON "plain".
 TEST(Units, TheWidestUnitTheProcessorRunsIsChosen) {
 #if defined(QP_FORCE_UNIT_AVX2)
   const std::string want = "avx2";
@@ -67,7 +81,7 @@ TEST(Units, TheWidestUnitTheProcessorRunsIsChosen) {
   }
 #if QP_VECTOR_NEON
   EXPECT_EQ(want, "neon");
-#elif !QP_SEARCH_VECTOR
+#elif !QP_SEARCH_VECTOR && !QP_NEON_CHOICE
   EXPECT_EQ(want, "plain");
 #endif
 }

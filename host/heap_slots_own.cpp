@@ -1,10 +1,10 @@
-// Binding the heap of a plug-in loaded by the Mach-O loader: the loader
-// keeps every slot it bound to an import, so the test heap's functions are
-// bound in place of libSystem's malloc, calloc, realloc and free directly,
-// through the loader itself (host/library_macho.h), with no table of the
-// file read again.
+// Binding the heap of a plug-in loaded by one of our own loaders (Mach-O,
+// PE): the loader keeps every slot it bound to an import, so the test
+// heap's functions are bound in place of the system's malloc, calloc,
+// realloc and free directly, through the loader itself (host/own_loader.h),
+// with no table of the file read again.
 #include "host/heap_slots.h"
-#include "host/library_macho.h"
+#include "host/own_loader.h"
 
 namespace host {
 
