@@ -1,7 +1,8 @@
 #include "host/declaration.h"
 
 #include <ctype.h>
-#include <strings.h>
+
+#include "host/ascii_case.h"
 
 namespace host {
 
@@ -48,7 +49,7 @@ struct Parser {
     std::string as, name;
     size_t before = at;
     if (!Word(&as)) return false;
-    if (strcasecmp(as.c_str(), "as") != 0) {
+    if (!SameName(as, "as")) {
       at = before;
       Blanks();
       return Fail("\"As\" was expected");
@@ -56,9 +57,9 @@ struct Parser {
     Blanks();
     before = at;
     if (!Word(&name)) return false;
-    if (strcasecmp(name.c_str(), "integer") == 0) {
+    if (SameName(name, "integer")) {
       *type = Type::kInteger;
-    } else if (strcasecmp(name.c_str(), "string") == 0) {
+    } else if (SameName(name, "string")) {
       *type = Type::kString;
     } else {
       at = before;

@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/ascii_case.h"
 #include "host/call_check.h"
 #include "host/hex.h"
 #include "host/library.h"
@@ -312,8 +312,7 @@ const Method *Host::Find(const std::string &name, Case letters) const {
   for (auto plugin = plugins_.rbegin(); plugin != plugins_.rend(); ++plugin) {
     for (const Method &method : (*plugin)->methods) {
       const std::string &known = method.signature.name;
-      bool same =
-          letters == Case::kExact ? known == name : strcasecmp(known.c_str(), name.c_str()) == 0;
+      bool same = letters == Case::kExact ? known == name : SameName(name, known.c_str());
       if (method.parsed && same) return &method;
     }
   }

@@ -175,7 +175,7 @@ class Host {
 
   // The method registered under `name` whose declaration parsed (the latest
   // plug-in to register it wins), or null.  With Case::kIgnored the name
-  // matches in any letter case, as BASIC names do.
+  // matches in any ASCII letter case, as BASIC names do (ascii_case.h).
   enum class Case { kExact, kIgnored };
   const Method *Find(const std::string &name, Case letters = Case::kExact) const;
 

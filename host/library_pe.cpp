@@ -37,7 +37,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/image_file.h"
 #include "host/library.h"
 #include "host/library_pe.h"
@@ -173,14 +173,14 @@ const Import kImportTable[] = {
 // Whether `dll` is one the table imports from (case does not count).
 bool KnownDll(const std::string &dll) {
   for (const Import &import : kImportTable) {
-    if (strcasecmp(dll.c_str(), import.dll) == 0) return true;
+    if (SameName(dll, import.dll)) return true;
   }
   return false;
 }
 
 const Import *FindImport(const std::string &dll, const std::string &name) {
   for (const Import &import : kImportTable) {
-    if (strcasecmp(dll.c_str(), import.dll) == 0 && name == import.name) return &import;
+    if (SameName(dll, import.dll) && name == import.name) return &import;
   }
   return nullptr;
 }
@@ -197,8 +197,7 @@ std::string DllList() {
 std::string ImportList(const std::string &dll) {
   std::string list;
   for (const Import &import : kImportTable) {
-    if (strcasecmp(dll.c_str(), import.dll) == 0)
-      list += (list.empty() ? "" : " ") + std::string(import.name);
+    if (SameName(dll, import.dll)) list += (list.empty() ? "" : " ") + std::string(import.name);
   }
   return list;
 }

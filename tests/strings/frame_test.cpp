@@ -1,6 +1,10 @@
 // The frame as the host sees it: the version, the rows, and the binding of
 // entries by name, with each entry supplied or withheld.  Every test loads a
 // fresh copy of the plug-in file, so that its entry cache starts empty.
+#include <ctype.h>
+#include <locale.h>
+#include <stdlib.h>
+
 #include "tests/support/plugin_test.h"
 
 namespace {
@@ -172,6 +176,32 @@ TEST_F(Frame, TheStandInFindsNamesExactlyOrInAnyLetterCase) {
   const host::Method *mid = host_.Find("q_MID", host::Host::Case::kIgnored);
   ASSERT_NE(mid, nullptr);
   EXPECT_EQ(mid, host_.Find("Q_Mid"));
+}
+
+// The letter case of names and of the declarations' words is ASCII's under
+// a locale whose case rules are not (qhost's prompt runs under the user's
+// LC_CTYPE): a Turkish tolower lowers I to a dotless i, so that "Integer"
+// and "Q_MID" would match no "integer" and no "Q_Mid" by it.  The locale
+// is the build's (tests/strings/CMakeLists.txt); without it the case is
+// skipped.
+TEST_F(Frame, TheStandInFindsNamesInAnyLetterCaseWhateverTheLocale) {
+#ifndef QP_TURKISH_LOCALE_PATH
+  GTEST_SKIP() << "this build made no Turkish locale";
+#else
+  setenv("LOCPATH", QP_TURKISH_LOCALE_PATH, 1);
+  locale_t turkish = newlocale(LC_CTYPE_MASK, "tr_TR.ISO-8859-9", nullptr);
+  unsetenv("LOCPATH");
+  ASSERT_NE(turkish, nullptr) << "no locale tr_TR.ISO-8859-9 in " QP_TURKISH_LOCALE_PATH;
+  locale_t before = uselocale(turkish);
+  const bool notAscii = tolower('I') != 'i';  // the rules the case needs
+  Load();                                     // the declarations parse under them
+  const host::Method *mid = host_.Find("Q_MID", host::Host::Case::kIgnored);
+  uselocale(before);
+  freelocale(turkish);
+  ASSERT_TRUE(notAscii);
+  ASSERT_NE(mid, nullptr);
+  EXPECT_EQ(mid, host_.Find("Q_Mid"));
+#endif
 }
 
 TEST_F(Frame, TheStandInGivesAMethodAsItsDeclaredCFunctionOnly) {

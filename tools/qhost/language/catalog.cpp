@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "tools/qhost/language/lexer.h"
+#include "host/ascii_case.h"
 
 namespace qhost {
 
 namespace {
 
 std::string Lower(std::string s) {
-  for (char &c : s) c = LowerAscii(c);
+  for (char &c : s) c = host::LowerAscii(c);
   return s;
 }
 

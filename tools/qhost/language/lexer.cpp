@@ -1,5 +1,6 @@
 #include "tools/qhost/language/lexer.h"
 
+#include "host/ascii_case.h"
 #include "tools/qhost/io/message_text.h"
 #include "tools/qhost/io/utf8.h"
 
@@ -66,14 +67,6 @@ bool StartsWith(const std::string &line, size_t at, const char *text) {
 }
 
 }  // namespace
-
-bool SameName(const std::string &a, const char *b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; i++) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return i == a.size() && !b[i];
-}
 
 size_t Lexer::ColumnOf(size_t offset) {
   if (offset < mark_) {  // only an error looks back, once
@@ -195,7 +188,7 @@ bool Lexer::Next(Token *token, SyntaxError *error) {
     token->text = line_.substr(at_, i - at_);
     token->end = at_ = i;
     for (const auto &k : kKeywords) {
-      if (SameName(token->text, k.name)) {
+      if (host::SameName(token->text, k.name)) {
         token->kind = k.kind;
         token->op = k.op;
       }

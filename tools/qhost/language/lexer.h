@@ -14,15 +14,6 @@
 
 namespace qhost {
 
-// The letter case of names, ASCII alone, whatever the locale (readline sets
-// LC_CTYPE at a terminal, where a locale's tolower may lower I to a dotless
-// i): c lowered when it is A to Z, else c itself; and whether the name `a`
-// is `b` in any letter case.
-inline char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool SameName(const std::string &a, const char *b);
-
 struct Token {
   enum Kind {
     kEnd,

@@ -6,6 +6,7 @@
 // parent: the parse is linear in the line's length.
 #include "tools/qhost/language/parser.h"
 
+#include "host/ascii_case.h"
 #include "tools/qhost/io/message_text.h"
 #include "tools/qhost/language/lexer.h"
 
@@ -177,7 +178,7 @@ class Parser {
         return Integer(Sign::kMinus, begin, column, expr);
       }
       case Token::kName:
-        if (SameName(token_.text, "nil")) {
+        if (host::SameName(token_.text, "nil")) {
           expr->kind = Expr::kNil;
           return Advance();
         }
@@ -202,7 +203,7 @@ class Parser {
     if (token_.kind == Token::kOpen)
       return depth + 1 > kMaxDepth ? TooDeep(column) : Call(expr, depth);
     for (size_t i = 0; i < variables_.size(); i++) {
-      if (SameName(expr->text, variables_[i].c_str())) {
+      if (host::SameName(expr->text, variables_[i].c_str())) {
         expr->kind = Expr::kVariable;
         expr->variable = i;
         return true;

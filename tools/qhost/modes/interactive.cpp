@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "tools/qhost/language/lexer.h"
+#include "host/ascii_case.h"
 
 namespace qhost {
 
@@ -62,7 +62,7 @@ std::string HistoryFile() {
 bool IsExit(const std::string &text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return false;
-  return SameName(text.substr(first, text.find_last_not_of(" \t") + 1 - first), "exit");
+  return host::SameName(text.substr(first, text.find_last_not_of(" \t") + 1 - first), "exit");
 }
 
 // The next line typed; false at the end of input, or when a signal that
