@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "frame/host_abi.h"
+#include "sjis/simd/bits.h"
 #include "sjis/simd/block64.h"
 #include "sjis/simd/vector.h"
 #include "tools/qhost/io/fence.h"
@@ -34,7 +35,7 @@ inline uint64_t LfMask(const unsigned char *p) {
 inline size_t CountLfs(const unsigned char *p, size_t n) {
   size_t count = 0, i = 0;
 #if QP_SEARCH_VECTOR
-  for (; n - i >= 64; i += 64) count += static_cast<size_t>(__builtin_popcountll(LfMask(p + i)));
+  for (; n - i >= 64; i += 64) count += static_cast<size_t>(simd::BitCount(LfMask(p + i)));
 #endif
   for (; i < n; i++) count += p[i] == '\n';
   return count;
