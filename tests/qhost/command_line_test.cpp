@@ -15,28 +15,32 @@ using qhost::CommandLine;
 using qhost::Source;
 
 // A record in a line: the action, the mode, the flags, the plug-ins, the
-// sources (e: an expression, f: a file) and the separator's bytes in hex.
+// sources (e: an expression, f: a file; the line mode's expressions, then
+// its files) and the separator's bytes in hex.
 std::string Picture(const CommandLine &c) {
   std::string s = c.action == CommandLine::Action::kHelp      ? "help"
                   : c.action == CommandLine::Action::kVersion ? "version"
                                                               : "run";
-  s += c.mode == CommandLine::Mode::kEach     ? " each"
-       : c.mode == CommandLine::Mode::kFilter ? " filter"
-                                              : " expressions";
+  const qhost::LineOptions &lines = c.lines;
+  s += !c.lineMode                                     ? " expressions"
+       : lines.mode == qhost::LineOptions::Mode::kEach ? " each"
+                                                       : " filter";
   if (c.list) s += " list";
   if (c.echo) s += " echo";
-  if (c.hex) s += " hex";
-  if (c.utf8) s += " utf8";
-  if (!c.fileMessages) s += " no-messages";
-  if (c.jobs) s += " jobs:" + std::to_string(c.jobs);
+  if (lines.hex) s += " hex";
+  if (lines.utf8) s += " utf8";
+  if (!lines.fileMessages) s += " no-messages";
+  if (lines.jobs) s += " jobs:" + std::to_string(lines.jobs);
   for (const std::string &p : c.plugins) s += " plugin:" + p;
   for (const Source &source : c.sources)
     s += source.kind == Source::kFile ? " f:" + source.text
                                       : " e[" + source.where + "]:" + source.text;
-  if (c.firstLine != 1) s += " first:" + std::to_string(c.firstLine);
-  if (c.label != "<stdin>") s += " label:" + c.label;
+  for (const auto &e : lines.expressions) s += " e[" + e.where + "]:" + e.text;
+  for (const std::string &file : lines.files) s += " f:" + file;
+  if (lines.firstLine != 1) s += " first:" + std::to_string(lines.firstLine);
+  if (lines.label != "<stdin>") s += " label:" + lines.label;
   s += " sep:";
-  for (unsigned char b : c.separator) {
+  for (unsigned char b : lines.separator) {
     char hex[4];
     snprintf(hex, sizeof hex, "%02X", b);
     s += hex;

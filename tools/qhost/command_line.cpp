@@ -1,6 +1,6 @@
 #include "tools/qhost/command_line.h"
 
-#include <sched.h>
+#include <utility>
 
 #include "tools/qhost/io/cp932.h"
 #include "tools/qhost/io/message_text.h"
@@ -149,8 +149,8 @@ bool Jobs(const std::string &text, unsigned *jobs) {
   return n >= 1 && n <= kMostJobs;
 }
 
-const char *ModeName(CommandLine::Mode mode) {
-  return mode == CommandLine::Mode::kEach ? "--each" : "--filter";
+const char *ModeName(LineOptions::Mode mode) {
+  return mode == LineOptions::Mode::kEach ? "--each" : "--filter";
 }
 
 }  // namespace
@@ -158,6 +158,7 @@ const char *ModeName(CommandLine::Mode mode) {
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error) {
   *command = CommandLine{};
+  LineOptions &lines = command->lines;
   std::string separator, jobsGiven;  // jobsGiven: -j or --jobs, as written
   bool separatorGiven = false, firstLineGiven = false, optionsEnd = false;
   size_t expressions = 0;
@@ -191,12 +192,13 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       command->sources.push_back(
           {Source::kExpression, value, "-e " + std::to_string(++expressions)});
     } else if (arg == "--each" || arg == "--filter") {
-      if (command->mode != CommandLine::Mode::kExpressions)
+      if (command->lineMode)
         return Fail(
-            std::string("one --each or --filter, not ") + ModeName(command->mode) + " and " + arg,
+            std::string("one --each or --filter, not ") + ModeName(lines.mode) + " and " + arg,
             error);
       if (!takeValue()) return Fail(arg + " needs an expression", error);
-      command->mode = arg == "--each" ? CommandLine::Mode::kEach : CommandLine::Mode::kFilter;
+      command->lineMode = true;
+      lines.mode = arg == "--each" ? LineOptions::Mode::kEach : LineOptions::Mode::kFilter;
       command->sources.push_back({Source::kExpression, value, arg});
     } else if (arg == "--sep") {
       if (!takeValue()) return Fail("--sep needs a text", error);
@@ -204,14 +206,14 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       separatorGiven = true;
     } else if (arg == "--first-line") {
       if (!takeValue()) return Fail("--first-line needs a line number", error);
-      if (!FirstLine(value, &command->firstLine, error)) return false;
+      if (!FirstLine(value, &lines.firstLine, error)) return false;
       firstLineGiven = true;
     } else if (arg == "--label") {
       if (!takeValue()) return Fail("--label needs a name", error);
-      command->label = value;
+      lines.label = value;
     } else if (arg == "-j" || arg == "--jobs") {
       if (!takeValue()) return Fail(arg + " needs a number of jobs", error);
-      if (!Jobs(value, &command->jobs))
+      if (!Jobs(value, &lines.jobs))
         return Fail(arg + ": '" + MessageText(value) + "' is not a number of jobs from 1 to " +
                         std::to_string(kMostJobs),
                     error);
@@ -221,16 +223,16 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
       command->plugins.push_back(value);
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
-      command->utf8 = true;
+      lines.utf8 = true;
     } else if (arg == "-s" || arg == "--no-messages") {
       if (!noValue()) return false;
-      command->fileMessages = false;
+      lines.fileMessages = false;
     } else if (arg == "--list") {
       if (!noValue()) return false;
       command->list = true;
     } else if (arg == "--hex") {
       if (!noValue()) return false;
-      command->hex = true;
+      lines.hex = true;
     } else if (arg == "--echo") {
       if (!noValue()) return false;
       command->echo = true;
@@ -245,53 +247,33 @@ bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command
     }
   }
 
-  if (command->mode == CommandLine::Mode::kExpressions) {
+  if (!command->lineMode) {
     if (separatorGiven) return Fail("--sep goes with --each", error);
-    if (command->utf8) return Fail("--utf8 goes with --each or --filter", error);
-    if (!command->fileMessages) return Fail("--no-messages goes with --each or --filter", error);
+    if (lines.utf8) return Fail("--utf8 goes with --each or --filter", error);
+    if (!lines.fileMessages) return Fail("--no-messages goes with --each or --filter", error);
     if (firstLineGiven) return Fail("--first-line goes with --each or --filter", error);
     if (!jobsGiven.empty()) return Fail(jobsGiven + " goes with --each or --filter", error);
     return true;
   }
-  const std::string mode = ModeName(command->mode);
-  const char *const writes = command->mode == CommandLine::Mode::kEach
+  const std::string mode = ModeName(lines.mode);
+  const char *const writes = lines.mode == LineOptions::Mode::kEach
                                  ? "which writes the answers alone"
                                  : "which writes the lines themselves";
   if (command->echo) return Fail("--echo does not go with " + mode + ", " + writes, error);
   if (command->list) return Fail("--list does not go with " + mode, error);
-  if (separatorGiven && command->mode == CommandLine::Mode::kFilter)
+  if (separatorGiven && lines.mode == LineOptions::Mode::kFilter)
     return Fail("--sep does not go with --filter, " + std::string(writes), error);
-  command->utf8 = command->utf8 || command->hex;
-  return !separatorGiven || Separator(separator, command->utf8, &command->separator, error);
-}
-
-unsigned AvailableCores() {
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int count = CPU_COUNT(&cores);
-  return count < 1                             ? 1
-         : count > static_cast<int>(kMostJobs) ? kMostJobs
-                                               : static_cast<unsigned>(count);
-}
-
-LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files) {
-  LineOptions lines;
-  lines.mode = command.mode == CommandLine::Mode::kEach ? LineOptions::Mode::kEach
-                                                        : LineOptions::Mode::kFilter;
-  lines.separator = command.separator;
-  lines.utf8 = command.utf8;
-  lines.hex = command.hex;
-  lines.fileMessages = command.fileMessages;
-  lines.firstLine = command.firstLine;
-  lines.label = command.label;
-  lines.jobs = command.jobs ? command.jobs : AvailableCores();
-  for (const Source &source : command.sources) {
+  lines.utf8 = lines.utf8 || lines.hex;
+  if (separatorGiven && !Separator(separator, lines.utf8, &lines.separator, error)) return false;
+  // The line mode takes its expressions and its files apart, each in order.
+  for (Source &source : command->sources) {
     if (source.kind == Source::kFile)
-      files->push_back(source.text);
+      lines.files.push_back(std::move(source.text));
     else
-      lines.expressions.push_back({source.where, source.text});
+      lines.expressions.push_back({std::move(source.where), std::move(source.text)});
   }
-  return lines;
+  command->sources.clear();
+  return true;
 }
 
 }  // namespace qhost

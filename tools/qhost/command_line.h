@@ -34,19 +34,18 @@ struct Source {
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion } action = Action::kRun;
-  // The expression mode, or the line mode's --each or --filter.
-  enum class Mode { kExpressions, kEach, kFilter } mode = Mode::kExpressions;
+  // The line mode (--each or --filter, lines.mode), or else the expression
+  // mode.
+  bool lineMode = false;
   std::vector<std::string> plugins;  // --plugin, in order; none: the search (plugin_search.h)
-  std::vector<Source> sources;
+  std::vector<Source> sources;       // the expression mode's
   bool list = false;
   bool echo = false;
-  bool hex = false;               // --hex; in the line mode it implies utf8
-  bool fileMessages = true;       // the line mode only; -s, --no-messages: off
-  bool utf8 = false;              // the line mode only
-  std::string separator = "\t";   // --each's, as the bytes to write
-  uint64_t firstLine = 1;         // --first-line: the line mode's first line, 1 to INT64_MAX
-  std::string label = "<stdin>";  // --label: how messages name standard input
-  unsigned jobs = 0;              // -j, the line mode only; 0: the cores it may run on
+  // The line mode's options, its expressions and files, as the line mode
+  // takes them; hex (which there implies utf8) and label serve the
+  // expression mode too.  Without -j, jobs is 0: every processor the
+  // process may run on.
+  LineOptions lines;
 };
 
 // Parses `args` (the arguments after the program's name).  False with the
@@ -57,17 +56,6 @@ struct CommandLine {
 // shows typed text (a control byte as \xNN, never raw).
 bool ParseCommandLine(const std::vector<std::string> &args, CommandLine *command,
                       std::string *error);
-
-// The line mode's options and, in *files, the files it reads, as a parsed
-// command line of mode kEach or kFilter gives them; without -j, as many
-// jobs as the process may use processors (AvailableCores).
-LineOptions LineOptionsOf(const CommandLine &command, std::vector<std::string> *files);
-
-// The processors this process may run on (sched_getaffinity), at least 1.
-unsigned AvailableCores();
-
-// The most jobs -j takes.
-constexpr unsigned kMostJobs = 1024;
 
 // What --help and --version print.
 extern const char kHelpText[];

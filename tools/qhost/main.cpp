@@ -77,14 +77,13 @@ int Run(const CommandLine &command, BlockWriter &out) {
   }
   if (command.list) Append(out, catalog.Listing());
 
-  if (command.mode != CommandLine::Mode::kExpressions) {
-    std::vector<std::string> inputs;
-    const qhost::LineOptions lines = qhost::LineOptionsOf(command, &inputs);
-    return Finish(out, qhost::RunLines(catalog, lines, inputs, &out, stderr),
-                  command.mode == CommandLine::Mode::kFilter);
+  if (command.lineMode) {
+    return Finish(out, qhost::RunLines(catalog, command.lines, &out, stderr),
+                  command.lines.mode == qhost::LineOptions::Mode::kFilter);
   }
 
-  qhost::Runner runner(catalog, {command.echo, command.hex, command.label}, &out, stderr);
+  qhost::Runner runner(catalog, {command.echo, command.lines.hex, command.lines.label}, &out,
+                       stderr);
   if (command.sources.empty() && !command.list) {
     if (isatty(STDIN_FILENO))
       qhost::Interactive(runner);

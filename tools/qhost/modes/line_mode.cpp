@@ -1,5 +1,6 @@
 #include "tools/qhost/modes/line_mode.h"
 
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -249,8 +250,16 @@ BlockShape Shape() {
 
 }  // namespace
 
-int RunLines(const Catalog &catalog, const LineOptions &options,
-             const std::vector<std::string> &files, BlockWriter *out, FILE *err) {
+unsigned AvailableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int count = CPU_COUNT(&cores);
+  return count < 1                             ? 1
+         : count > static_cast<int>(kMostJobs) ? kMostJobs
+                                               : static_cast<unsigned>(count);
+}
+
+int RunLines(const Catalog &catalog, const LineOptions &options, BlockWriter *out, FILE *err) {
   const bool filter = options.mode == LineOptions::Mode::kFilter;
   JobsSetup setup;
   {
@@ -258,12 +267,13 @@ int RunLines(const Catalog &catalog, const LineOptions &options,
     if (!Prepare(catalog, options, nullptr, &programs, err)) return filter ? kFilterError : kFailed;
     setup.countFirst = UsesNumber(programs);
   }
-  setup.jobs = options.jobs > 0 ? options.jobs : 1;
+  setup.jobs = options.jobs > 0 ? options.jobs : AvailableCores();
   setup.shape = Shape();
   setup.firstNumber = options.firstLine;
   setup.fileMessages = options.fileMessages;
   setup.label = options.label;
-  LineJobs jobs(files.empty() ? std::vector<std::string>{"-"} : files, setup, out, err);
+  LineJobs jobs(options.files.empty() ? std::vector<std::string>{"-"} : options.files, setup, out,
+                err);
   const Shared shared{catalog, options, isatty(out->fd()) != 0};
   jobs.Run(&Work, const_cast<Shared *>(&shared));
   out->Flush();

@@ -64,6 +64,9 @@
 
 namespace qhost {
 
+// The most workers a run takes (-j's bound).
+constexpr unsigned kMostJobs = 1024;
+
 struct LineOptions {
   enum class Mode { kEach, kFilter } mode = Mode::kEach;
   struct Expression {
@@ -71,7 +74,8 @@ struct LineOptions {
     std::string text;
   };
   std::vector<Expression> expressions;
-  std::string separator = "\t";  // the bytes written between answers
+  std::vector<std::string> files;  // read in turn; none: standard input
+  std::string separator = "\t";    // the bytes written between answers
   bool utf8 = false;
   bool hex = false;
   // The messages about input files: one that cannot be read, one that is
@@ -79,20 +83,24 @@ struct LineOptions {
   bool fileMessages = true;
   uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
   std::string label = "<stdin>";  // how messages name standard input
-  unsigned jobs = 1;              // the workers
+  unsigned jobs = 0;              // the workers, 1 to kMostJobs; 0: AvailableCores()
 };
 
-// Runs the line mode on `files`; the output goes to `out`, which is flushed
-// at the end and left open, the messages to `err`.  Reading stops when `out`
-// can no longer be written; the caller reports that.  The exit status
-// (exit_status.h) for --each: kSucceeded, or kFailed for a bad expression
-// (before any line is read), a file that could not be read, a line too long,
-// n beyond the Integer range or a join beyond a host string's length; for
-// --filter: kKept when a line was written, kNoneKept when none was, or
-// kFilterError for any of those faults.  An input that was the output makes
-// it kUsage (kFilterError for --filter: both 2), as in grep.
-int RunLines(const Catalog &catalog, const LineOptions &options,
-             const std::vector<std::string> &files, BlockWriter *out, FILE *err);
+// The processors this process may run on (sched_getaffinity), 1 to
+// kMostJobs.
+unsigned AvailableCores();
+
+// Runs the line mode on `options.files`; the output goes to `out`, which is
+// flushed at the end and left open, the messages to `err`.  Reading stops
+// when `out` can no longer be written; the caller reports that.  The exit
+// status (exit_status.h) for --each: kSucceeded, or kFailed for a bad
+// expression (before any line is read), a file that could not be read, a
+// line too long, n beyond the Integer range or a join beyond a host
+// string's length; for --filter: kKept when a line was written, kNoneKept
+// when none was, or kFilterError for any of those faults.  An input that
+// was the output makes it kUsage (kFilterError for --filter: both 2), as in
+// grep.
+int RunLines(const Catalog &catalog, const LineOptions &options, BlockWriter *out, FILE *err);
 
 }  // namespace qhost
 
