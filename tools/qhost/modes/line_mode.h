@@ -24,11 +24,12 @@
 // that `--each line` on one file gives it back byte for byte; when another
 // file follows a file whose last line has no ending, an LF ends that line
 // first (where cat would run the two together), so that the next file's
-// first line is a line of its own.  With --utf8 the Strings are written in
-// UTF-8 for reading (show.h: tabs as they are, a backslash as itself, every
-// other byte that is no printable character as \xNN), and --hex (which
-// implies --utf8) follows each with its bytes, "表 [95 5C]".  The output is
-// written in large blocks, or line by line to a terminal.
+// first line is a line of its own.  With --utf8 the Strings are written
+// in UTF-8 for reading (show.h: a tab and a backslash as themselves, and
+// every byte of a character that has no printable form as \xNN, both of
+// F0 5C among them), and --hex (which implies --utf8) follows each with its
+// bytes, "表 [95 5C]".  The output is written in large blocks, or line by
+// line to a terminal.
 //
 // With jobs above 1 the input is answered in blocks of whole lines by that
 // many workers at once (line_jobs.h), with the same output, n, messages
