@@ -127,10 +127,27 @@ def command_line():
          b"--first-line takes a number from 1 to 9223372036854775807, not '9223372036854775808'"),
         (["--scheduler", "tcp://127.0.0.1:1", "--workers", "2", "--each", "line", "a"],
          b"--workers sizes this machine's own cluster, not one given by --scheduler"),
+        # A value is quoted as qhost quotes it: an ESC, a byte that is no
+        # UTF-8 (0xFF, given as Python gives it) and a C1 control as \xNN,
+        # a printable character as itself.
+        (["--each", "line", "a", "--block-size", "\x1b[2J"],
+         b"--block-size takes a size such as 65536, 512K or 64M, not '\\x1B[2J'"),
+        (["--each", "line", "a", "--workers", "4\udcff\u0085"],
+         b"--workers takes a number from 1 to 4096, not '4\\xFF\\xC2\\x85'"),
+        (["--each", "line", "a", "--first-line", "\u56db"],
+         "--first-line takes a number from 1 to 9223372036854775807, not '\u56db'".encode()),
     ]
     for args, message in cases:
-        check("usage: %s" % " ".join(args), run([QHOST_DASK, *args]),
+        what = " ".join(args).encode("unicode_escape").decode()
+        check("usage: %s" % what, run([QHOST_DASK, *args]),
               (2, b"", b"qhost-dask: " + message + b"\n" + try_help))
+    # The same values, and more, as qhost's -j quotes them: an overlong form
+    # and a zero-width space escaped byte by byte, a character cut short.
+    for value in ["\x1b[2J", "4\udcff\u0085", "\u56db", "\udce0\udc80\udc80", "\u200b",
+                  "\udce3\udc81", "\U0001F600"]:
+        ours = run([QHOST_DASK, "--each", "line", "a", "--workers", value])[2].split(b"'")[1]
+        qhosts = run([QHOST, "-j", value, "--each", "line"])[2].split(b"'")[1]
+        check("quoted as qhost quotes %s" % ascii(value), ours, qhosts)
     # A value that looks like an option or a file is the option's own.
     status, _, err = run([QHOST_DASK, "-e", "-", "--each", "x", "--sep", "a", "--plugin", "b"])
     check("the values of qhost's options", err[:50], b"qhost-dask: name the FILE to read, a path every wo")
