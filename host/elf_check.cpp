@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/image_file.h"
+
 // The running program's own ELF header, where its linker mapped it.
 extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
 
@@ -85,11 +87,6 @@ std::string HexOf(uint64_t value) {
   char text[24];
   snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
   return text;
-}
-
-// Whether [offset, offset + length) lies inside [0, size), without overflow.
-bool Inside(uint64_t offset, uint64_t length, uint64_t size) {
-  return offset <= size && length <= size - offset;
 }
 
 // A table that the dynamic section names: its address, and its size in

@@ -1,7 +1,8 @@
-// What the host stand-in's own loaders (host/library_macho.cpp,
-// host/library_pe.cpp) share: reading a plug-in file whole, and reading
-// its little-endian words at offsets checked beforehand.  Test code: it is
-// never shipped.
+// What the host stand-in's readers of plug-in files share: its own loaders
+// (host/library_macho.cpp, host/library_pe.cpp) read a file whole and its
+// little-endian words at offsets checked beforehand; they and the ELF
+// check (host/elf_check.cpp, which takes only this header's inline code)
+// check those ranges with Inside.  Test code: it is never shipped.
 #ifndef HOST_IMAGE_FILE_H
 #define HOST_IMAGE_FILE_H
 
