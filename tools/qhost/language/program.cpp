@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "host/call_check.h"  // KindName
 #include "tools/qhost/io/fence.h"
 
@@ -311,15 +313,11 @@ bool Program::SearchesLine(std::string *key, bool *folded) const {
       given[2].type != host::Type::kString)
     return false;
   const size_t source = root.first + 1, find = root.first + 2;
-  auto isLine = [&](size_t slot) {
-    for (size_t s : lineSlots_)
-      if (s == slot) return true;
-    return false;
-  };
-  HostString literal = slots_[find].string;
-  bool isLiteral = false;
-  for (HostString s : literals_) isLiteral = isLiteral || (s == literal && !built_[find]);
-  if (!isLine(source) || !isLiteral || LengthOf(literal) == 0) return false;
+  const HostString literal = slots_[find].string;
+  const bool isLine = std::find(lineSlots_.begin(), lineSlots_.end(), source) != lineSlots_.end();
+  const bool isLiteral =
+      !built_[find] && std::find(literals_.begin(), literals_.end(), literal) != literals_.end();
+  if (!isLine || !isLiteral || LengthOf(literal) == 0) return false;
   for (const auto &search : kSearches) {
     if (signature.name != search.name) continue;
     key->assign(reinterpret_cast<const char *>(literal->buffer + 1), LengthOf(literal));
