@@ -43,8 +43,7 @@ struct CommandLine {
   bool echo = false;
   // The line mode's options, its expressions and files, as the line mode
   // takes them; hex (which there implies utf8) and label serve the
-  // expression mode too.  Without -j, jobs is 0: every processor the
-  // process may run on.
+  // expression mode too.  Without -j, jobs is 0: the line mode's default.
   LineOptions lines;
 };
 

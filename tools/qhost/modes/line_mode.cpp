@@ -248,8 +248,8 @@ BlockShape Shape() {
   return shape;
 }
 
-}  // namespace
-
+// The processors this process may run on (sched_getaffinity), 1 to
+// kMostJobs.
 unsigned AvailableCores() {
   cpu_set_t cores;
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
@@ -258,6 +258,8 @@ unsigned AvailableCores() {
          : count > static_cast<int>(kMostJobs) ? kMostJobs
                                                : static_cast<unsigned>(count);
 }
+
+}  // namespace
 
 int RunLines(const Catalog &catalog, const LineOptions &options, BlockWriter *out, FILE *err) {
   const bool filter = options.mode == LineOptions::Mode::kFilter;

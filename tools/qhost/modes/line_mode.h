@@ -84,12 +84,10 @@ struct LineOptions {
   bool fileMessages = true;
   uint64_t firstLine = 1;         // the first line's number, 1 to INT64_MAX
   std::string label = "<stdin>";  // how messages name standard input
-  unsigned jobs = 0;              // the workers, 1 to kMostJobs; 0: AvailableCores()
+  // The workers, 1 to kMostJobs; 0: one a processor the process may run
+  // on (its affinity), at most kMostJobs.
+  unsigned jobs = 0;
 };
-
-// The processors this process may run on (sched_getaffinity), 1 to
-// kMostJobs.
-unsigned AvailableCores();
 
 // Runs the line mode on `options.files`; the output goes to `out`, which is
 // flushed at the end and left open, the messages to `err`.  Reading stops
