@@ -188,16 +188,16 @@ TEST_F(Frame, TheStandInFindsNamesInAnyLetterCaseWhateverTheLocale) {
 #ifndef QP_TURKISH_LOCALE_PATH
   GTEST_SKIP() << "this build made no Turkish locale";
 #else
+  // setlocale, not newlocale, whose copy of LOCPATH glibc never frees.
+  const std::string before = setlocale(LC_CTYPE, nullptr);
   setenv("LOCPATH", QP_TURKISH_LOCALE_PATH, 1);
-  locale_t turkish = newlocale(LC_CTYPE_MASK, "tr_TR.ISO-8859-9", nullptr);
+  const bool turkish = setlocale(LC_CTYPE, "tr_TR.ISO-8859-9") != nullptr;
   unsetenv("LOCPATH");
-  ASSERT_NE(turkish, nullptr) << "no locale tr_TR.ISO-8859-9 in " QP_TURKISH_LOCALE_PATH;
-  locale_t before = uselocale(turkish);
+  ASSERT_TRUE(turkish) << "no locale tr_TR.ISO-8859-9 in " QP_TURKISH_LOCALE_PATH;
   const bool notAscii = tolower('I') != 'i';  // the rules the case needs
   Load();                                     // the declarations parse under them
   const host::Method *mid = host_.Find("Q_MID", host::Host::Case::kIgnored);
-  uselocale(before);
-  freelocale(turkish);
+  setlocale(LC_CTYPE, before.c_str());
   ASSERT_TRUE(notAscii);
   ASSERT_NE(mid, nullptr);
   EXPECT_EQ(mid, host_.Find("Q_Mid"));
