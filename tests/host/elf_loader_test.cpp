@@ -256,7 +256,11 @@ const std::vector<Fault> &Faults() {
        "its symbols are " + std::to_string(2 * sizeof(Sym)) + " bytes each"},
       {"a symbol table outside the segments", [](elf::File &f) { f.SetValue(DT_SYMTAB, kFar); },
        "the symbol table ("},
-      {"no hash table", [](elf::File &f) { f.Retag(DT_GNU_HASH, DT_DEBUG); },
+      {"no hash table",
+       [](elf::File &f) {
+    f.Retag(DT_GNU_HASH, DT_DEBUG);
+    if (f.Has(DT_HASH)) f.Retag(DT_HASH, DT_DEBUG);  // a file linked with both styles
+       },
        "no symbol hash table"},
       {"a hash table without buckets",
        [](elf::File &f) { f.Put<uint32_t>(f.Table(DT_GNU_HASH), 0); },
