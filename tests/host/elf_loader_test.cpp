@@ -22,6 +22,7 @@
 #include "host/elf_check.h"
 #include "host/host.h"
 #include "host/library.h"
+#include "host/poison.h"
 #include "tests/support/elf_edit.h"
 
 namespace {
@@ -42,6 +43,19 @@ std::string CheckError(const std::vector<unsigned char> &bytes) {
   std::string error;
   if (host::CheckElfFile(bytes.data(), bytes.size(), &error)) return "";
   return error.empty() ? "refused without a message" : error;
+}
+
+// The check's answer to the first n bytes of `bytes`, read in place.  Under
+// AddressSanitizer the bytes past the cut are poisoned while the check runs,
+// so that a read beyond it is caught wherever it falls; a copy of each cut
+// would cost the whole file per cut, some minutes for the instrumented
+// plug-ins.
+std::string CutCheckError(const std::vector<unsigned char> &bytes, size_t n) {
+  std::string error;
+  host::Poison(bytes.data() + n, bytes.size() - n);
+  const bool passed = host::CheckElfFile(bytes.data(), n, &error);
+  host::Unpoison(bytes.data() + n, bytes.size() - n);
+  return passed ? "" : error.empty() ? "refused without a message" : error;
 }
 
 // Where the loadable segments end in the file: a cut there or later passes
@@ -425,10 +439,8 @@ TEST(ElfLoader, RefusesEveryCutOfTheFiles) {
       if ((p.p_type == PT_LOAD || p.p_type == PT_DYNAMIC) && p.p_filesz > 0)
         cuts.push_back(p.p_offset + p.p_filesz - 1);
     }
-    for (size_t n : cuts) {
-      std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(n));
-      EXPECT_NE(CheckError(cut), "") << path << ": the first " << n << " bytes passed";
-    }
+    for (size_t n : cuts)
+      EXPECT_NE(CutCheckError(bytes, n), "") << path << ": the first " << n << " bytes passed";
     EXPECT_EQ(CheckError(std::vector<unsigned char>(bytes.begin(), bytes.begin() + end)), "")
         << path << ": the loadable segments alone";
   }
