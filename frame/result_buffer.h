@@ -59,11 +59,24 @@ inline bool Reserve(ResultBuffer *out, int64_t capacity) {
 }
 
 // Copies `count` bytes behind what is written; the caller has reserved the
-// room.  A count of 0 or less copies nothing and reads nothing.
+// room.  A count of 0 or less copies nothing and reads nothing.  A piece of
+// up to 8 bytes (a separator, a replacement, the text between close
+// occurrences) is copied inline, by two words that may overlap or by three
+// bytes, none read outside it: a library call costs more than the copy.
 inline void Put(ResultBuffer *out, const unsigned char *bytes, int32_t count) {
   if (count <= 0) return;
-  memcpy(out->bytes + out->used, bytes, static_cast<size_t>(count));
+  unsigned char *to = out->bytes + out->used;
   out->used += count;
+  if (count > 8) {
+    memcpy(to, bytes, static_cast<size_t>(count));
+  } else if (count >= 4) {
+    memcpy(to, bytes, 4);
+    memcpy(to + count - 4, bytes + count - 4, 4);
+  } else {
+    to[0] = bytes[0];
+    to[count / 2] = bytes[count / 2];
+    to[count - 1] = bytes[count - 1];
+  }
 }
 inline void Put(ResultBuffer *out, ByteSpan piece) { Put(out, piece.bytes, piece.length); }
 

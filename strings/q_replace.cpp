@@ -4,6 +4,7 @@
 #include "frame/plugin_frame.h"
 #include "frame/result_buffer.h"
 #include "sjis/debug_assert.h"
+#include "sjis/search/pass_occurrences.h"
 #include "sjis/search/search.h"
 #include "strings/string_methods.h"
 
@@ -84,18 +85,22 @@ HostString Q_Replace(HostString sourceString, HostString oldString, HostString n
 static bool AppendReplaced(const Replacement &r, ResultBuffer *out) {
   const ScopedShiftTable table(r.old.bytes, r.old.length, kFindCharsFolded);
   if (!table.built) return false;
-  RegionCursor rest = {r.text.bytes, r.text.length};  // the source not yet searched
-  while (const unsigned char *found = Search(table, rest.start, rest.n)) {
-    int32_t piece = static_cast<int32_t>(found - rest.start);
-    if (!EnsureRoom(out, static_cast<int64_t>(piece) + r.with.length)) return false;
-    Put(out, rest.start, piece);
-    Put(out, r.with);
-    rest.start = found + r.old.length;
-    rest.n -= piece + r.old.length;
-    QP_DASSERT(rest.n >= 0);
-  }
-  if (!EnsureRoom(out, rest.n)) return false;
-  Put(out, rest.start, rest.n);
+  const unsigned char *copied = r.text.bytes;  // the source before it is in `out`
+  const bool whole =
+      VisitOccurrences(table, r.text.bytes, r.text.length, [&](const unsigned char *found) {
+        const int32_t piece = static_cast<int32_t>(found - copied);
+        QP_DASSERT(piece >= 0);
+        if (!EnsureRoom(out, static_cast<int64_t>(piece) + r.with.length)) return false;
+        Put(out, copied, piece);
+        Put(out, r.with);
+        copied = found + r.old.length;
+        return true;
+      });
+  if (!whole) return false;
+  const int32_t rest = static_cast<int32_t>(r.text.bytes + r.text.length - copied);
+  QP_DASSERT(rest >= 0);
+  if (!EnsureRoom(out, rest)) return false;
+  Put(out, copied, rest);
   return true;
 }
 

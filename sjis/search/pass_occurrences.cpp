@@ -79,8 +79,7 @@ int64_t PassOccurrences(const ShiftTable &table, RegionCursor *cursor, int64_t k
   // The key's bytes that begin a character, by blocks (sjis/units/walks.h);
   // a character start stands for the region start in the boundary tests.
   const unsigned char key = static_cast<unsigned char>(table.filter.oneByteKey);
-  if (table.filter.oneByteKey >= 0 && table.kind.direction == Direction::kForward &&
-      table.kind.test == CandidateTest::kCharBoundary && !IsLeadByte(key) && k > 0) {
+  if (WalksByKeyBlocks(table) && k > 0) {
     if (walk.n >= kLongWalk) passed = PassKeyChunks(key, &walk, k);
     if (passed < k) passed += PassKeyBlocks(key, &walk, k - passed);
   }

@@ -273,6 +273,26 @@ inline int64_t CountKeyStarts(unsigned char key, const unsigned char *s, uint32_
   return count;
 }
 
+// Takes the next block of a walk that ends at end, 16 bytes or more away:
+// 64 bytes, or the last 16 to 63 as one.  Gives the mask of its
+// occurrences, bit i for the byte i past the block's first (w->at before
+// the call), and moves w->at past the block.  Always inlined, as each walk
+// keeps one copy of the boundary test.
+QP_ALWAYS_INLINE uint64_t NextKeyBlock(KeyWalk *w, unsigned char key, const unsigned char *end) {
+  QP_DASSERT(end - w->at >= 16);
+  const unsigned char *block = w->at;
+  uint32_t n = 64;
+  uint64_t lead, hits;
+  if (end - block >= 64) {
+    LeadAndKeyMasks64(block, key, &lead, &hits);
+  } else {
+    n = static_cast<uint32_t>(end - block);
+    lead = LeadMaskTail(block, n);
+    hits = KeyMaskTail(block, n, key);
+  }
+  return KeyStarts(w, lead, hits, n);
+}
+
 // The field walk's blocks: passes up to k occurrences of the key (k >= 1)
 // from walk->at (a character start, from which boundaries are judged) over
 // the walk->n bytes from there, at least 16 to take any: blocks of 64
@@ -289,16 +309,7 @@ QP_ALWAYS_INLINE int64_t PassKeyBlocks(unsigned char key, OccurrenceWalk *walk, 
   while (end - w.at >= 16) {
     QP_DASSERT(passed < k);
     const unsigned char *block = w.at;
-    uint32_t n = 64;
-    uint64_t lead, hits;
-    if (end - block >= 64) {
-      LeadAndKeyMasks64(block, key, &lead, &hits);
-    } else {
-      n = static_cast<uint32_t>(end - block);
-      lead = LeadMaskTail(block, n);
-      hits = KeyMaskTail(block, n, key);
-    }
-    hits = KeyStarts(&w, lead, hits, n);  // one copy of its boundary test
+    const uint64_t hits = NextKeyBlock(&w, key, end);
     if (!hits) continue;
     const int32_t count = simd::BitCount(hits);
     if (count >= k - passed) {

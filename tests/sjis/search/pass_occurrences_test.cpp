@@ -1,6 +1,7 @@
-// The field walk, PassOccurrences: against a loop of searches on short
-// regions, and against the character walk over long ones and across every
-// edge of its chunks, on text that ends exactly at the end of its buffer.
+// The field walk, PassOccurrences, and VisitOccurrences: against a loop of
+// searches on short regions, and against the character walk over long ones
+// and across every edge of its chunks, on text that ends exactly at the end
+// of its buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,47 +18,100 @@
 
 namespace {
 
-// PassOccurrences against the loop it stands for: Search after Search, each
-// from the byte after the occurrence before.  Long texts, so that the 64-byte
-// blocks of the one-byte keys take whole blocks with lead-byte runs across
-// their edges, and every k up to more than there are.
-TEST(PassOccurrences, AgreesWithALoopOfSearches) {
-  const unsigned char alphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0x40, 0x5C, ',', '/', 'a', 'A', 'x'};
-  const std::string keys[] = {",", "/", "\x5C", "\x40", "a", "\x82", ",/", "\x82\x5C"};
-  std::mt19937 rng(20261223);
+// Regions for the walks against the loop they stand for: up to 300 bytes,
+// mostly one kind of byte in stretches, so that runs of lead bytes grow long
+// and the 64-byte blocks of the one-byte keys take whole blocks with runs
+// across their edges.
+const unsigned char kAlphabet[] = {0x81, 0x82, 0x9F, 0xE0, 0x40, 0x5C, ',', '/', 'a', 'A', 'x'};
+const std::string kKeys[] = {",", "/", "\x5C", "\x40", "a", "\x82", ",/", "\x82\x5C"};
+
+std::string RandomRegion(std::mt19937 &rng) {
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  std::string region;
+  const size_t n = pick(300);
+  while (region.size() < n) {
+    const char b = static_cast<char>(kAlphabet[pick(sizeof kAlphabet)]);
+    region.append(1 + pick(pick(4) == 0 ? 70 : 3), b);
+  }
+  region.resize(n);
+  return region;
+}
+
+// The loop of searches: Search after Search, each from the byte after the
+// occurrence before; the offsets of what they find.
+std::vector<int64_t> SearchLoop(const ShiftTable &table, const unsigned char *start, int32_t n) {
+  std::vector<int64_t> found;
+  for (const unsigned char *p = start, *at;
+       (at = Search(table, p, static_cast<int32_t>(start + n - p))); p = at + table.length)
+    found.push_back(at - start);
+  return found;
+}
+
+// PassOccurrences against that loop, for every k up to more than there are.
+TEST(PassOccurrences, AgreesWithALoopOfSearches) {
+  std::mt19937 rng(20261223);
   for (int round = 0; round < 3000; round++) {
-    std::string region;
-    const size_t n = pick(300);
-    // Mostly one kind of byte in stretches, so runs of lead bytes grow long.
-    while (region.size() < n) {
-      const char b = static_cast<char>(alphabet[pick(sizeof alphabet)]);
-      region.append(1 + pick(pick(4) == 0 ? 70 : 3), b);
-    }
-    region.resize(n);
+    const std::string region = RandomRegion(rng);
     ExactBuffer text(region);
-    for (const std::string &key : keys)
+    const int32_t n = static_cast<int32_t>(region.size());
+    for (const std::string &key : kKeys)
       for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
         ExactBuffer find(key);
         ShiftTable table;
         ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind));
         const unsigned char *start = text.data();
+        const std::vector<int64_t> loop = SearchLoop(table, start, n);
         for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{40}, INT64_MAX}) {
-          int64_t want = 0;
-          const unsigned char *wantAfter = start, *p = start;
-          while (want < k) {
-            const unsigned char *found =
-                Search(table, p, static_cast<int32_t>(start + region.size() - p));
-            if (!found) break;
-            want++;
-            wantAfter = p = found + key.size();
-          }
-          RegionCursor cursor = {start, static_cast<int32_t>(region.size())};
+          const int64_t want = std::min<int64_t>(k, static_cast<int64_t>(loop.size()));
+          const unsigned char *wantAfter = want ? start + loop[want - 1] + key.size() : start;
+          RegionCursor cursor = {start, n};
           ASSERT_EQ(PassOccurrences(table, &cursor, k), want)
               << Hex(key) << " in " << Hex(region) << ", k " << k;
           ASSERT_EQ(cursor.start, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
           ASSERT_EQ(cursor.start + cursor.n, start + region.size())
               << Hex(key) << " in " << Hex(region) << ", k " << k;
+        }
+        FreeShiftTable(&table);
+      }
+  }
+}
+
+// VisitOccurrences visits what the loop finds, in order, and stops at the
+// first visit that gives false.  Besides the random regions, a key's byte
+// right after a block of 64 or 128 bytes that ends on a lead byte (the
+// blocks leave the rest on that second byte, which the searches must not
+// take as a character start), with fewer or more than 16 bytes after it.
+TEST(VisitOccurrences, VisitsWhatALoopOfSearchesFinds) {
+  std::mt19937 rng(20270103);
+  std::vector<std::string> regions;
+  for (int round = 0; round < 3000; round++) regions.push_back(RandomRegion(rng));
+  for (size_t blocks : {64, 128})
+    for (size_t after : {0, 1, 15, 16, 40})
+      for (const char *around : {"a", "\x82"})
+        regions.push_back(std::string(blocks - 1, *around) + "\x82" + "\x5C/," +
+                          std::string(after, 'x') + "/\x5C,");
+  for (const std::string &region : regions) {
+    ExactBuffer text(region);
+    const int32_t n = static_cast<int32_t>(region.size());
+    for (const std::string &key : kKeys)
+      for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
+        ExactBuffer find(key);
+        ShiftTable table;
+        ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind));
+        const unsigned char *start = text.data();
+        const std::vector<int64_t> loop = SearchLoop(table, start, n);
+        for (size_t stop : {size_t{0}, size_t{1}, size_t{2}, loop.size()}) {
+          // Visits until the one at index `stop` gives false (none when stop
+          // is the whole list).
+          std::vector<int64_t> visited;
+          const bool whole = VisitOccurrences(table, start, n, [&](const unsigned char *at) {
+            visited.push_back(at - start);
+            return visited.size() <= stop;
+          });
+          const size_t want = std::min(stop + 1, loop.size());
+          ASSERT_EQ(whole, stop >= loop.size()) << Hex(key) << " in " << Hex(region);
+          ASSERT_EQ(visited, std::vector<int64_t>(loop.begin(), loop.begin() + want))
+              << Hex(key) << " in " << Hex(region) << ", stop " << stop;
         }
         FreeShiftTable(&table);
       }
