@@ -1041,7 +1041,19 @@ TEST(QhostCli, FilterBySearchKeepsWhatEveryLineGives) {
       "Q_InStr(1, line, \"A\")",
       "Q_InStr(1, line, &b\"0A\")",
       "Q_InStrComp(1, line, &b\"0D\")",
-      "Q_InStr(1, line, \"HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO\")"};
+      "Q_InStr(1, line, \"HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO HELLO\")",
+      // Comparisons with a constant: those false of 0 search the block first,
+      // the others (the lines without the key among them) every line.
+      "Q_InStr(1, line, \"lo\") > 0",
+      "Q_InStr(1, line, \"lo\") <> 0",
+      "0 < Q_InStrB(1, line, \"\\\")",
+      "Q_InStr(1, line, \"lo\") >= 2",
+      "Q_InStr(1, line, \"lo\") = 0",
+      "Q_InStr(1, line, \"lo\") < 1",
+      "-1 < Q_InStr(1, line, \"lo\")",
+      "Q_InStr(1, line, \"lo\") > n",
+      "Q_InStr(1, line, \"lo\") > Q_InStr(1, line, \"x\")",
+  };
   for (const char *search : searches) {
     std::string every = search;
     every.replace(every.find("line"), 4, "line + \"\"");

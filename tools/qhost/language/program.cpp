@@ -305,8 +305,22 @@ bool Program::SearchesLine(std::string *key, bool *folded) const {
   } kSearches[] = {{"Q_InStr", true},     {"Q_InStrB", false},     {"Q_InStrComp", false},
                    {"Q_InBackStr", true}, {"Q_InBackStrB", false}, {"Q_InBackStrComp", false}};
   if (steps_.empty() || canFail()) return false;
-  const Step &root = steps_.back();  // the last step laid out gives the answer
-  if (root.op != Step::kCall || root.into != 0 || root.count != 3) return false;
+  // The last step laid out gives the answer: the search, or a comparison of
+  // its answer with a constant that does not hold where the search gives 0
+  // (`Q_InStr(1, line, "x") > 0`), laid out right after the search, as the
+  // constant has no step.
+  size_t answer = 0;  // the slot of the search's answer
+  if (const Step &last = steps_.back(); last.op == Step::kCompareIntegers) {
+    if (steps_.size() < 2) return false;
+    answer = steps_[steps_.size() - 2].into;
+    const bool left = answer == last.first;
+    const size_t constant = left ? last.second : last.first;
+    if ((!left && answer != last.second) || !IsConstant(constant)) return false;
+    const int32_t c = slots_[constant].number;
+    if (Holds(last.oper, left ? (0 < c ? -1 : 0 > c) : (c < 0 ? -1 : c > 0))) return false;
+  }
+  const Step &root = steps_[steps_.size() - (answer == 0 ? 1 : 2)];
+  if (root.op != Step::kCall || root.into != answer || root.count != 3) return false;
   const host::Signature &signature = root.method->signature;
   const std::vector<host::Parameter> &given = signature.parameters;
   if (signature.result != host::Type::kInteger || given[1].type != host::Type::kString ||
@@ -325,6 +339,13 @@ bool Program::SearchesLine(std::string *key, bool *folded) const {
     return true;
   }
   return false;
+}
+
+bool Program::IsConstant(size_t slot) const {
+  for (const Step &step : steps_)
+    if (step.into == slot) return false;
+  return std::find(lineSlots_.begin(), lineSlots_.end(), slot) == lineSlots_.end() &&
+         std::find(numberSlots_.begin(), numberSlots_.end(), slot) == numberSlots_.end();
 }
 
 void Program::Release(size_t from, size_t to) {

@@ -102,8 +102,11 @@ class Program {
   // expression is a call of one of the six searches (Q_InStr, Q_InStrB,
   // Q_InStrComp and their Q_InBack forms) with `line` as its source and a
   // literal of a byte or more as its find, so that any other answer means
-  // the find was found in the line.  `*folded` when the search ignores the
-  // case of ASCII letters.  False for every other expression.
+  // the find was found in the line; or such a call compared with an Integer
+  // constant by a comparison that does not hold when the call gives 0
+  // (`> 0`, `<> 0`, `>= 1`, `0 <`, but not `= 0`).  `*folded` when the
+  // search ignores the case of ASCII letters.  False for every other
+  // expression.
   bool SearchesLine(std::string *key, bool *folded) const;
 
   // Runs with `line` and `n` bound (ignored without Bindings::kLine).  The
@@ -141,6 +144,7 @@ class Program {
   static host::Value Sample(Kind kind);  // a value of the kind, for checks and messages
   size_t Slots(size_t count);            // `count` new slots; the first one's index
   bool TakesBuilt(const Step &step) const;
+  bool IsConstant(size_t slot) const;  // a literal's: no step and no binding sets it
   bool Join(const Step &step);
   void Release(size_t from, size_t to);  // the strings that calls built among slots_[from, to)
 

@@ -1,7 +1,8 @@
 // The lines of a block that may hold a key, found as grep finds them: by
 // one search over the whole block for the key's bytes, rather than a call
 // on every line.  For `--filter` whose expression is a search of `line` for
-// a literal (Program::SearchesLine): only a line that holds the key's bytes
+// a literal, or such a search compared with a constant as `> 0` compares
+// it (Program::SearchesLine): only a line that holds the key's bytes
 // can give an answer other than 0, so only those lines are evaluated, and
 // the answers are those of the run that evaluates every line.
 //

@@ -68,7 +68,8 @@ bool UsesNumber(const Programs &programs) {
 }
 
 // The --filter expression whose answer a block search decides on the lines
-// it passes over: a search of line for a literal (Program::SearchesLine),
+// it passes over: a search of line for a literal, or its comparison with a
+// constant that 0 fails (Program::SearchesLine),
 // after none that can fail (each line that is passed over would have had
 // the expressions before it evaluated, and one might have failed there).
 // Null for --each, and when there is none.
