@@ -187,7 +187,7 @@ std::vector<size_t> GrowthPast64KiB(std::initializer_list<size_t> beyond) {
 TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
   const std::string b2000 = "b" + std::string(2000, 'z');
   const std::string b25(25, 'b'), x4096(4096, 'x'), z40000(40000, 'z');
-  const std::string b16z40000 = std::string(16, 'b') + z40000;
+  const std::string b16z40000 = std::string(16, 'b') + z40000, slash25(25, '/');
   // The capacity grows as its comment in q_replace.cpp says; a capacity of
   // up to kLocalResultBytes (the first 1024) is the method's own storage.
   // clang-format off
@@ -208,6 +208,10 @@ TEST_F(Heap, ReplaceAllGivesTheSourceUnchangedWhenAnyGrowthFails) {
       // than the need: 16 steps of 4096 to 65536, then 98304 and 147456.
       {"Q_ReplaceAll", {S(b25), S("B"), S(x4096)}, S(Repeat(x4096, 25)),
        GrowthPast64KiB({98304, 147456}), S(b25), true},
+      // The same for a key that is no letter, whose occurrences come a block
+      // of 64 bytes at a time.
+      {"Q_ReplaceAll", {S(slash25), S("/"), S(x4096)}, S(Repeat(x4096, 25)),
+       GrowthPast64KiB({98304, 147456}), S(slash25), true},
       // ... and by the need when that is more: 65536, then 40000 for the rest.
       {"Q_ReplaceAll", {S(b16z40000), S("B"), S(x4096)}, S(Repeat(x4096, 16) + z40000),
        GrowthPast64KiB({65536 + 40000}), S(b16z40000), true},

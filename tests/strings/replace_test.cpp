@@ -47,6 +47,24 @@ TEST_F(Replace, FirstAndEveryOccurrence) {
   }
 }
 
+// A key that is no letter goes by blocks of 64 bytes (and a last one of 16
+// to 63), the rest under 16 by searches; after a block that ends on a lead
+// byte, the byte after it is a second byte, no occurrence even when it has
+// the key's value.
+TEST_F(Replace, KeysThatAreNoLetterAcrossTheEdgesOfTheirBlocks) {
+  const std::string a63(63, 'a'), s64(64, '/');
+  const Case cases[] = {
+      {S(a63 + "\x95\x5C\\b\\"), S("\\"), S("/"), S(a63 + "\x95\x5C/b\\"), S(a63 + "\x95\x5C/b/")},
+      {S(a63 + "/" + a63 + "\x82/"), S("/"), S(""), S(a63 + a63 + "\x82/"), S(a63 + a63 + "\x82/")},
+      {S(s64 + "a/"), S("/"), S("-"), S("-" + std::string(63, '/') + "a/"),
+       S(std::string(64, '-') + "a-")},
+  };
+  for (const Case &c : cases) {
+    ExpectAnswer("Q_Replace", {c.source, c.old, c.with}, c.first);
+    ExpectAnswer("Q_ReplaceAll", {c.source, c.old, c.with}, c.all);
+  }
+}
+
 TEST_F(Replace, ReplaceAllGrowsItsBufferAcrossManyOccurrences) {
   // Five 300-byte replacements pass the first 1024 bytes of room; a long
   // source with many occurrences passes many more.
