@@ -309,17 +309,18 @@ bool Program::SearchesLine(std::string *key, bool *folded) const {
   // its answer with a constant that does not hold where the search gives 0
   // (`Q_InStr(1, line, "x") > 0`), laid out right after the search, as the
   // constant has no step.
-  size_t answer = 0;  // the slot of the search's answer
-  if (const Step &last = steps_.back(); last.op == Step::kCompareIntegers) {
-    if (steps_.size() < 2) return false;
-    answer = steps_[steps_.size() - 2].into;
+  const Step &last = steps_.back();
+  const bool compared = last.op == Step::kCompareIntegers;
+  if (compared && steps_.size() < 2) return false;
+  const Step &root = compared ? steps_[steps_.size() - 2] : last;
+  const size_t answer = compared ? root.into : 0;  // the slot of the search's answer
+  if (compared) {
     const bool left = answer == last.first;
     const size_t constant = left ? last.second : last.first;
     if ((!left && answer != last.second) || !IsConstant(constant)) return false;
     const int32_t c = slots_[constant].number;
     if (Holds(last.oper, left ? (0 < c ? -1 : 0 > c) : (c < 0 ? -1 : c > 0))) return false;
   }
-  const Step &root = steps_[steps_.size() - (answer == 0 ? 1 : 2)];
   if (root.op != Step::kCall || root.into != answer || root.count != 3) return false;
   const host::Signature &signature = root.method->signature;
   const std::vector<host::Parameter> &given = signature.parameters;
