@@ -47,32 +47,41 @@ std::vector<int64_t> SearchLoop(const ShiftTable &table, const unsigned char *st
   return found;
 }
 
+// Calls check(table, start, loop) for every key and kind on `region`, in a
+// buffer that ends where it does, with the offsets the loop finds there.
+template <class Check>
+void ForEveryKeyAndKind(const std::string &region, Check check) {
+  ExactBuffer text(region);
+  const int32_t n = static_cast<int32_t>(region.size());
+  for (const std::string &key : kKeys)
+    for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
+      ExactBuffer find(key);
+      const ScopedShiftTable table(find.data(), find.size(), kind);
+      ASSERT_TRUE(table.built);
+      check(table, text.data(), SearchLoop(table, text.data(), n));
+    }
+}
+
 // PassOccurrences against that loop, for every k up to more than there are.
 TEST(PassOccurrences, AgreesWithALoopOfSearches) {
   std::mt19937 rng(20261223);
   for (int round = 0; round < 3000; round++) {
     const std::string region = RandomRegion(rng);
-    ExactBuffer text(region);
     const int32_t n = static_cast<int32_t>(region.size());
-    for (const std::string &key : kKeys)
-      for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
-        ExactBuffer find(key);
-        ShiftTable table;
-        ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind));
-        const unsigned char *start = text.data();
-        const std::vector<int64_t> loop = SearchLoop(table, start, n);
-        for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{40}, INT64_MAX}) {
-          const int64_t want = std::min<int64_t>(k, static_cast<int64_t>(loop.size()));
-          const unsigned char *wantAfter = want ? start + loop[want - 1] + key.size() : start;
-          RegionCursor cursor = {start, n};
-          ASSERT_EQ(PassOccurrences(table, &cursor, k), want)
-              << Hex(key) << " in " << Hex(region) << ", k " << k;
-          ASSERT_EQ(cursor.start, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
-          ASSERT_EQ(cursor.start + cursor.n, start + region.size())
-              << Hex(key) << " in " << Hex(region) << ", k " << k;
-        }
-        FreeShiftTable(&table);
+    ForEveryKeyAndKind(region, [&](const ShiftTable &table, const unsigned char *start,
+                                   const std::vector<int64_t> &loop) {
+      const std::string key(table.pattern, table.pattern + table.length);
+      for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{40}, INT64_MAX}) {
+        const int64_t want = std::min<int64_t>(k, static_cast<int64_t>(loop.size()));
+        const unsigned char *wantAfter = want ? start + loop[want - 1] + key.size() : start;
+        RegionCursor cursor = {start, n};
+        ASSERT_EQ(PassOccurrences(table, &cursor, k), want)
+            << Hex(key) << " in " << Hex(region) << ", k " << k;
+        ASSERT_EQ(cursor.start, wantAfter) << Hex(key) << " in " << Hex(region) << ", k " << k;
+        ASSERT_EQ(cursor.start + cursor.n, start + region.size())
+            << Hex(key) << " in " << Hex(region) << ", k " << k;
       }
+    });
   }
 }
 
@@ -91,30 +100,24 @@ TEST(VisitOccurrences, VisitsWhatALoopOfSearchesFinds) {
         regions.push_back(std::string(blocks - 1, *around) + "\x82" + "\x5C/," +
                           std::string(after, 'x') + "/\x5C,");
   for (const std::string &region : regions) {
-    ExactBuffer text(region);
     const int32_t n = static_cast<int32_t>(region.size());
-    for (const std::string &key : kKeys)
-      for (const SearchKind &kind : {kFindCharsFolded, kFindChars, kFindBytes}) {
-        ExactBuffer find(key);
-        ShiftTable table;
-        ASSERT_TRUE(BuildShiftTable(&table, find.data(), find.size(), kind));
-        const unsigned char *start = text.data();
-        const std::vector<int64_t> loop = SearchLoop(table, start, n);
-        for (size_t stop : {size_t{0}, size_t{1}, size_t{2}, loop.size()}) {
-          // Visits until the one at index `stop` gives false (none when stop
-          // is the whole list).
-          std::vector<int64_t> visited;
-          const bool whole = VisitOccurrences(table, start, n, [&](const unsigned char *at) {
-            visited.push_back(at - start);
-            return visited.size() <= stop;
-          });
-          const size_t want = std::min(stop + 1, loop.size());
-          ASSERT_EQ(whole, stop >= loop.size()) << Hex(key) << " in " << Hex(region);
-          ASSERT_EQ(visited, std::vector<int64_t>(loop.begin(), loop.begin() + want))
-              << Hex(key) << " in " << Hex(region) << ", stop " << stop;
-        }
-        FreeShiftTable(&table);
+    ForEveryKeyAndKind(region, [&](const ShiftTable &table, const unsigned char *start,
+                                   const std::vector<int64_t> &loop) {
+      const std::string key(table.pattern, table.pattern + table.length);
+      for (size_t stop : {size_t{0}, size_t{1}, size_t{2}, loop.size()}) {
+        // Visits until the one at index `stop` gives false (none when stop
+        // is the whole list).
+        std::vector<int64_t> visited;
+        const bool whole = VisitOccurrences(table, start, n, [&](const unsigned char *at) {
+          visited.push_back(at - start);
+          return visited.size() <= stop;
+        });
+        const size_t want = std::min(stop + 1, loop.size());
+        ASSERT_EQ(whole, stop >= loop.size()) << Hex(key) << " in " << Hex(region);
+        ASSERT_EQ(visited, std::vector<int64_t>(loop.begin(), loop.begin() + want))
+            << Hex(key) << " in " << Hex(region) << ", stop " << stop;
       }
+    });
   }
 }
 
