@@ -26,20 +26,17 @@
 // too.
 int64_t PassOccurrences(const ShiftTable &table, RegionCursor *cursor, int64_t k);
 
-// Whether the walk may go by blocks: a forward character search for a
-// one-byte key that needs no folding and is no lead byte, on a vector
-// target.  Its occurrences are then the key's bytes that begin a
-// character in the walk from the region start.
-inline bool WalksByKeyBlocks(const ShiftTable &table) {
 #if QP_SEARCH_VECTOR
+// Whether the walk may go by blocks (vector targets only): a forward
+// character search for a one-byte key that needs no folding and is no lead
+// byte.  Its occurrences are then the key's bytes that begin a character in
+// the walk from the region start.
+inline bool WalksByKeyBlocks(const ShiftTable &table) {
   return table.filter.oneByteKey >= 0 && table.kind.direction == Direction::kForward &&
          table.kind.test == CandidateTest::kCharBoundary &&
          !IsLeadByte(static_cast<unsigned char>(table.filter.oneByteKey));
-#else
-  (void)table;
-  return false;
-#endif
 }
+#endif
 
 // Calls visit(found) with the first byte of each occurrence the walk of
 // PassOccurrences meets among the n bytes at start, in order, until visit
